@@ -24,8 +24,7 @@ std::string numero(std::size_t n) { return std::to_string(n); }
 
 // The 16-bit tag at `byte` of the file, as the plan stores it.
 uint16_t etichetta_a(std::string_view file, std::size_t byte) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(file[byte]) |
-                                 static_cast<uint8_t>(file[byte + 1]) << 8);
+    return leggi<uint16_t>(file.data() + byte);
 }
 
 }  // namespace
@@ -94,7 +93,8 @@ std::string messaggio(const compilato::FileNonValido& errore, Genere genere,
     case Difetto::etichetta_sconosciuta:
         return "byte " + numero(errore.byte()) + ": il valore " + numero(record) +
                " del tracciato ha l'etichetta " + numero(etichetta_a(byte, errore.byte())) +
-               ", che non e' 0, 2 ne' 5";
+               ", che non e' " + numero(etichetta::vuoto) + ", " + numero(etichetta::intero) +
+               " ne' " + numero(etichetta::reale);
     case Difetto::byte_in_piu:
         return "byte " + numero(errore.byte()) + ": " + numero(byte.size() - errore.byte()) +
                " byte dopo la voce " + numero(voce::numero - 1) + ", l'ultima della tabella";

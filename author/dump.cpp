@@ -129,16 +129,6 @@ std::string decodifica_tabella(std::string_view byte, Formato formato) {
     return documento(commento, "tabella", "voci", righe, formato);
 }
 
-uint16_t etichetta_di(const ValorePiano& valore) {
-    if (std::holds_alternative<int16_t>(valore)) {
-        return etichetta::intero;
-    }
-    if (std::holds_alternative<double>(valore)) {
-        return etichetta::reale;
-    }
-    return etichetta::vuoto;
-}
-
 std::string valore_piano(const ValorePiano& valore, Formato formato) {
     if (const auto* intero = std::get_if<int16_t>(&valore)) {
         return std::to_string(*intero);
@@ -161,8 +151,8 @@ std::string decodifica_tracciato(std::string_view byte, Formato formato) {
                       {"x", valore_piano(x, formato)},
                       {"y", valore_piano(y, formato)}};
         if (formato == Formato::json) {
-            coppie.emplace_back("etichetta_x", std::to_string(etichetta_di(x)));
-            coppie.emplace_back("etichetta_y", std::to_string(etichetta_di(y)));
+            coppie.emplace_back("etichetta_x", std::to_string(codifica::etichetta_di(x)));
+            coppie.emplace_back("etichetta_y", std::to_string(codifica::etichetta_di(y)));
         }
         righe.push_back(riga(coppie, formato));
     }

@@ -28,9 +28,10 @@ constexpr double grafico_sinistra = 105;  // room for the names of the rows unde
 constexpr double grafico_larghezza = larghezza - grafico_sinistra - 85;
 constexpr double grafico_altezza = 240;
 
-constexpr double metri_per_cella = 50;
-constexpr int32_t pendenza_piana = 100;
-constexpr double km_h_per_velocita = 5;
+// Where a cell's 50 m start.
+double metro_della_cella(std::size_t cella) {
+    return codifica::metro_tratto(static_cast<int32_t>(cella));
+}
 
 // Letters of the names, for fitting them (a generous average width).
 constexpr double corpo_nomi = 11;
@@ -107,8 +108,7 @@ std::vector<Rallentamento> rallentamenti(const std::vector<Cella>& celle) {
         while (fine + 1 < celle.size() && celle[fine].tipo != tipo_cella::fine_rallentamento) {
             ++fine;
         }
-        trovati.push_back({static_cast<double>(i) * metri_per_cella,
-                           static_cast<double>(fine) * metri_per_cella, celle[i].dato1});
+        trovati.push_back({metro_della_cella(i), metro_della_cella(fine), celle[i].dato1});
     }
     return trovati;
 }
@@ -119,7 +119,7 @@ std::vector<double> metri_delle_celle(const std::vector<Cella>& celle,
     std::vector<double> metri;
     for (std::size_t i = 0; i < celle.size(); ++i) {
         if (std::find(tipi.begin(), tipi.end(), celle[i].tipo) != tipi.end()) {
-            metri.push_back(static_cast<double>(i) * metri_per_cella);
+            metri.push_back(metro_della_cella(i));
         }
     }
     return metri;
@@ -544,7 +544,7 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
                                static_cast<double>(nome_piu_lungo) + 20);
     const double cima = alto + 30 + fascia_nomi;
     const double fondo = cima + grafico_altezza;
-    const double totale = std::max(static_cast<double>(celle.size()) * metri_per_cella, metri_per_cella);
+    const double totale = std::max(metro_della_cella(celle.size()), metro_della_cella(1));
     const auto x_di = [&](double metro) {
         return grafico_sinistra + std::clamp(metro, 0.0, totale) / totale * grafico_larghezza;
     };
@@ -553,11 +553,11 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     double pendenza_min = 0, pendenza_max = 0, velocita_max = 0;
     for (const Cella& cella : celle) {
         if (cella.pendenza != 0) {
-            const double g = cella.pendenza - pendenza_piana;
+            const double g = codifica::gradiente(cella.pendenza);
             pendenza_min = std::min(pendenza_min, g);
             pendenza_max = std::max(pendenza_max, g);
         }
-        velocita_max = std::max(velocita_max, cella.velocita * km_h_per_velocita);
+        velocita_max = std::max(velocita_max, static_cast<double>(codifica::limite(cella.velocita)));
     }
     const auto elenco_rallentamenti = rallentamenti(celle);
     for (const Rallentamento& r : elenco_rallentamenti) {
@@ -620,9 +620,9 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     std::vector<std::vector<Punto>> aree(1);
     std::vector<Punto> velocita;
     for (std::size_t i = 0; i < celle.size(); ++i) {
-        const double da = x_di(static_cast<double>(i) * metri_per_cella);
-        const double a = x_di(static_cast<double>(i + 1) * metri_per_cella);
-        const double v = y_velocita(celle[i].velocita * km_h_per_velocita);
+        const double da = x_di(metro_della_cella(i));
+        const double a = x_di(metro_della_cella(i + 1));
+        const double v = y_velocita(codifica::limite(celle[i].velocita));
         velocita.push_back({da, v});
         velocita.push_back({a, v});
         if (celle[i].pendenza == 0) {
@@ -631,7 +631,7 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
             }
             continue;
         }
-        const double g = y_pendenza(celle[i].pendenza - pendenza_piana);
+        const double g = y_pendenza(codifica::gradiente(celle[i].pendenza));
         aree.back().push_back({da, g});
         aree.back().push_back({a, g});
     }

@@ -7,21 +7,18 @@ namespace scenario::autore {
 
 namespace {
 
-constexpr int32_t metri_per_cella = 50;
-constexpr int32_t pendenza_piana = 100;   // `pendenza` of a level cell
-constexpr int32_t km_h_per_velocita = 5;  // `velocita` is the limit divided by 5
-
 std::string numero(int32_t n) { return std::to_string(n); }
 
-// A signal packs each aspect pair as s · 10 + d.
+// A signal's aspect pair s/d; a negative value, which no pair of digits
+// makes, as it stands.
 std::string coppia(int16_t dato) {
     if (dato < 0) {
         return numero(dato);
     }
-    return numero(dato / 10) + "/" + numero(dato % 10);
+    const codifica::Coppia c = codifica::coppia_segnale(dato);
+    return numero(c.s) + "/" + numero(c.d);
 }
 
-// `dato4` of a signal: rapp · 10 + sx · 3 + dx.
 std::string segnale(const Cella& cella) {
     std::string testo = "segnale s1/d1 " + coppia(cella.dato1);
     if (cella.dato2 != 0) {
@@ -33,10 +30,11 @@ std::string segnale(const Cella& cella) {
     if (cella.dato4 < 0) {
         testo += " dato4 " + numero(cella.dato4);
     } else {
-        const int32_t genere = cella.dato4 % 10;
-        testo += " sx/dx " + numero(genere / 3) + "/" + numero(genere % 3);
-        if (cella.dato4 >= 10) {
-            testo += " rapp " + numero(cella.dato4 / 10);
+        const codifica::Dato4 dato4 = codifica::dato4_segnale(cella.dato4);
+        const codifica::Lati lati = codifica::lati_segnale(dato4.lati);
+        testo += " sx/dx " + numero(lati.sx) + "/" + numero(lati.dx);
+        if (dato4.rapp != 0) {
+            testo += " rapp " + numero(dato4.rapp);
         }
     }
     if (cella.tempo != 0) {
@@ -105,7 +103,7 @@ std::string oggetto(const Cella& cella, const Tabella* tabella) {
 
 // Chainage of the start of cell k, k × 50 m, in km with three decimals.
 std::string km(std::size_t indice) {
-    const std::size_t metri = indice * metri_per_cella;
+    const std::size_t metri = indice * static_cast<std::size_t>(metri_per_cella);
     const std::string millesimi = std::to_string(metri % 1000);
     return std::to_string(metri / 1000) + "." + std::string(3 - millesimi.size(), '0') + millesimi;
 }
@@ -154,8 +152,8 @@ std::array<std::string, colonne> riga(const Cella& cella, std::size_t indice,
     const auto se_non_zero = [](int32_t valore) { return valore == 0 ? "" : numero(valore); };
     return {std::to_string(indice),
             km(indice),
-            cella.pendenza == 0 ? "" : numero(cella.pendenza - pendenza_piana),
-            numero(cella.velocita * km_h_per_velocita),
+            cella.pendenza == 0 ? "" : numero(codifica::gradiente(cella.pendenza)),
+            numero(codifica::limite(cella.velocita)),
             numero(cella.aderenza),
             se_non_zero(cella.montagna),
             se_non_zero(cella.preavviso),

@@ -226,7 +226,7 @@ std::vector<std::string> diagnostiche(const Compilazione& compilazione, const Id
     }
     if (compilazione.fatale) {
         // Both fatal slots are those of cell 1.
-        constexpr int32_t posizione_cella_1 = 50;
+        constexpr int32_t posizione_cella_1 = codifica::metro_tratto(1);
         righe.push_back(
             riga_diagnostica(file_treno, 0, std::stoi(*compilazione.fatale), posizione_cella_1));
     }

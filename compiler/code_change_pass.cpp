@@ -13,7 +13,6 @@ constexpr int32_t passo_cambi = 8;
 constexpr int32_t ritorno_avviso = 20;
 constexpr int32_t primo_segnale_cercato = 3;
 constexpr int32_t celle_dopo_la_fine = 12;
-constexpr int32_t metri_per_cella = 50;
 
 Cella& cella(Modello& modello, int32_t indice) {
     return modello.celle[static_cast<std::size_t>(indice)];
@@ -43,7 +42,7 @@ bool abbassa_cambio(Modello& modello, int32_t indice) {
 }
 
 void registra(Modello& modello, int32_t codice_errore, int32_t indice) {
-    registra_errore(modello, codice_errore, indice * metri_per_cella);
+    registra_errore(modello, codice_errore, codifica::metro_tratto(indice));
 }
 
 // Every signal up to 20 cells before a warning board (never below cell 3)

@@ -169,7 +169,7 @@ Tracciato tracciato_dai_byte(std::string_view byte) {
     // values of a plan are a tag and a double, and a plan the compiler wrote
     // has no more than eight shorter ones.
     Tracciato::Colonna valori;
-    valori.reserve(byte.size() / Tracciato::byte_per_posto + 8);
+    valori.reserve(byte.size() / codifica::byte_per_posto + 8);
     while (!lettore.finito()) {
         lettore.record = valori.size();
         lettore.entra("valore");

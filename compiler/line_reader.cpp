@@ -67,7 +67,7 @@ void dimensiona(LetturaLinea& l) {
         // Only room for now: the metres go in as they are laid, and those
         // never laid are put in empty when the reading ends (completa_piano),
         // so that no metre of a long plan is written twice.
-        l.metri_piano = static_cast<std::size_t>(*l.lunghezza) + 7001;
+        l.metri_piano = codifica::metri_del_piano(*l.lunghezza);
         m.tracciato.clear();
         m.tracciato.reserve(l.metri_piano);
     }
@@ -238,7 +238,7 @@ Esito leggi_pendenza(LetturaLinea& l) {
     }
     const int32_t inizio = cella_tratto(posizione);
     if (inizio > 0) {
-        const uint8_t valore = byte_basso(int64_t{l.pendenza_corrente} + 100);
+        const uint8_t valore = codifica::pendenza(l.pendenza_corrente);
         riempi_celle(l.modello.celle, l.riempimento_pendenza, inizio, l.ultima(),
                      [valore](Cella& cella) { cella.pendenza = valore; });
     }
@@ -392,7 +392,7 @@ bool leggi_caratteristiche(LetturaLinea& l) {
 // to the cells before the last three, the plan straight on to its end.
 void chiudi_linea(LetturaLinea& l) {
     l.cartella.remove(l.nome);
-    const uint8_t valore = byte_basso(int64_t{l.pendenza_corrente} + 100);
+    const uint8_t valore = codifica::pendenza(l.pendenza_corrente);
     riempi_celle(l.modello.celle, l.riempimento_pendenza, l.ultima() - 2, l.ultima() + 1,
                  [valore](Cella& cella) { cella.pendenza = valore; });
     if (l.modello.con_tracciato != 0) {
@@ -477,9 +477,7 @@ void progressive_ordina(Modello& modello) {
         v.inizio = ri[0];
         v.fine = ri[1];
         v.posizione = ri[2];
-        if (v.posizione == 1) {
-            v.fine = in_32_bit(int64_t{v.fine} + 100);
-        }
+        v.fine = in_32_bit(codifica::fine_progressiva(v.fine, v.posizione));
     }
 }
 
@@ -505,7 +503,7 @@ void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo
     for (int32_t i = cella_tratto(inizio); i <= cella_stazione(fine); ++i) {
         Cella& cella = modello.celle.at(static_cast<std::size_t>(i));
         ++conta;
-        cella.montagna = byte_basso(tipo);
+        cella.montagna = codifica::byte_basso(tipo);
         if (con_marche && conta % 4 == 0 && cella.tipo == tipo_cella::vuota) {
             cella.tipo = tipo_cella::marca_montagna;
         }
@@ -520,15 +518,20 @@ void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int
         registra_errore(modello, codice::indicatori_occupati, posizione);
         return;
     }
-    // Left speed times 20 plus right speed over 5, for each of the three pairs.
+    // A pair that does not fit its 16 bits cannot be read, as a field too
+    // wide for its variable.
     const auto coppia = [](int32_t sinistra, int32_t destra) {
-        return in_16_bit(nearest(destra / 5.0 + sinistra * 20.0));
+        if (const auto valore = codifica::indicatori(sinistra, destra)) {
+            return *valore;
+        }
+        throw ErroreLettura("indicator board speeds " + std::to_string(sinistra) + " and " +
+                            std::to_string(destra) + " do not fit in 16 bits");
     };
     cella.tipo = tipo_cella::indicatori_v_max;
     cella.dato1 = coppia(vas, vad);
     cella.dato2 = coppia(vbs, vbd);
     cella.dato3 = coppia(vcs, vcd);
-    cella.dato4 = static_cast<int16_t>((int64_t{strisces} * 10 + strisced) & 0xFFFF);
+    cella.dato4 = codifica::strisce(strisces, strisced);
 }
 
 bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& prossimo_cartello) {

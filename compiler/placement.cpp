@@ -7,29 +7,6 @@ namespace scenario {
 
 namespace {
 
-// The packed members keep the low bits of the value; the arithmetic is done
-// unsigned so that large inputs wrap instead of overflowing.
-uint32_t senza_segno(int32_t valore) {
-    return static_cast<uint32_t>(valore);
-}
-
-int16_t basso16(uint32_t valore) {
-    return static_cast<int16_t>(static_cast<uint16_t>(valore));
-}
-
-int16_t basso16(int32_t valore) {
-    return basso16(senza_segno(valore));
-}
-
-uint8_t basso8(uint32_t valore) {
-    return static_cast<uint8_t>(valore);
-}
-
-// a x 10 + b, as the signal packs its pairs.
-uint32_t decine(int32_t a, int32_t b) {
-    return senza_segno(a) * 10u + senza_segno(b);
-}
-
 // A cell that does not exist is neither tested nor written.
 bool occupata(const Modello& modello, int32_t indice) {
     return cella_esiste(modello, indice) && !cella_libera(modello.celle[static_cast<size_t>(indice)]);
@@ -82,20 +59,20 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
         registra_errore(modello, codice::segnale_occupato, posizione);
         return;
     }
-    const uint32_t lati = senza_segno(sx) * 3u + senza_segno(dx);
     segnale->tipo = tipo_cella::segnale;
-    segnale->dato4 = basso16(senza_segno(rapp) * 10u + lati);
-    segnale->dato1 = basso16(decine(s1, d1));
-    segnale->dato2 = basso16(decine(s2, d2));
-    segnale->dato3 = basso16(decine(s3, d3));
+    segnale->dato4 = codifica::dato4_segnale(rapp, sx, dx);
+    segnale->dato1 = codifica::coppia_segnale(s1, d1);
+    segnale->dato2 = codifica::coppia_segnale(s2, d2);
+    segnale->dato3 = codifica::coppia_segnale(s3, d3);
+    segnale->tempo = codifica::tempo_segnale(sx, tempo);
     if (tempo >= 1 && tempo <= 100) {
         tempo = 101;
     }
-    segnale->tempo = sx == 2 ? basso8(senza_segno(tempo)) : 0;
     // Near the origin the marks that would fall before cell 0 are dropped.
-    for (int32_t b = 1; b <= celle_di_preavviso; ++b) {
+    const uint32_t lati = codifica::lati_segnale(sx, dx);
+    for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
         if (Cella* const segno = cella(modello, i - 2 * b)) {
-            segno->preavviso = basso8(lati * 10u + senza_segno(b));
+            segno->preavviso = codifica::preavviso_segnale(lati, b);
         }
     }
 }
@@ -121,13 +98,13 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
         if (Cella* const c = cella(modello, indice)) {
             c->tipo = tipo;
             if (d_v != 0) {
-                c->dato2 = basso16(d_v);
+                c->dato2 = codifica::basso16(d_v);
             }
         }
     };
     const auto valori = [&](int32_t indice) {
         if (Cella* const c = cella(modello, indice)) {
-            c->dato1 = basso16(v);
+            c->dato1 = codifica::basso16(v);
         }
     };
     segna(celle.fine, tipo_cella::fine_rallentamento);
@@ -140,7 +117,7 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
     valori(celle.fine);
     for (const int32_t indice : {celle.inizio, celle.fine}) {
         if (Cella* const c = cella(modello, indice)) {
-            c->dato3 = basso16(f_tt);
+            c->dato3 = codifica::basso16(f_tt);
         }
     }
 

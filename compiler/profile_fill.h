@@ -27,9 +27,4 @@ void riempi_celle(std::vector<Cella>& celle, int32_t& riempimento, int32_t fino_
     } while (riempimento < fino_a);
 }
 
-// The low byte of a value, as the 8-bit cell fields keep it.
-inline uint8_t byte_basso(int64_t valore) {
-    return static_cast<uint8_t>(valore & 0xFF);
-}
-
 }  // namespace scenario

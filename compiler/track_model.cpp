@@ -1,7 +1,6 @@
 #include "compiler/track_model.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -9,38 +8,8 @@
 
 namespace scenario {
 
-double nearest(double r) {
-    // The default rounding mode rounds halves to the even neighbour; the
-    // program never changes it.
-    return std::nearbyint(r);
-}
-
-namespace {
-// Cell indices of positions within the signed 32-bit range stay far inside
-// the 32-bit range after the division by 50.
-int32_t indice(double r) {
-    return static_cast<int32_t>(nearest(r));
-}
-}  // namespace
-
-int32_t cella_tratto(int32_t inizio) {
-    return indice(inizio / 50.0);
-}
-
-int32_t cella_punto(int32_t posizione) {
-    return indice(posizione / 50.0 + 1);
-}
-
-int32_t cella_stazione(int32_t fine) {
-    return indice(fine / 50.0 - 1);
-}
-
-int32_t ultima_cella_per(int32_t lunghezza) {
-    return indice((static_cast<double>(lunghezza) + 7000) / 50.0);
-}
-
 bool entro_linea(int32_t posizione, int32_t ultima, int32_t margine) {
-    return (static_cast<double>(posizione) + margine) / 50.0 <= ultima;
+    return (static_cast<double>(posizione) + margine) / metri_per_cella <= ultima;
 }
 
 void registra_errore(Modello& modello, int32_t codice, int32_t posizione) {
@@ -61,7 +30,7 @@ void registra_errore(Modello& modello, int32_t codice) {
 Tracciato::Colonna::Colonna(const Colonna& altra) : altri_(altra.altri_) {
     reserve(altra.size_);
     if (altra.size_ > 0) {
-        std::memcpy(byte_.get(), altra.byte_.get(), altra.size_ * byte_per_posto);
+        std::memcpy(byte_.get(), altra.byte_.get(), altra.size_ * codifica::byte_per_posto);
     }
     size_ = altra.size_;
 }
@@ -94,9 +63,9 @@ Tracciato::Colonna& Tracciato::Colonna::operator=(Colonna&& altra) noexcept {
 void Tracciato::Colonna::reserve(std::size_t valori) {
     if (valori > capacita_) {
         // Slots are filled as values are put in; none is read before.
-        std::unique_ptr<char[]> nuovi(new char[valori * byte_per_posto]);
+        std::unique_ptr<char[]> nuovi(new char[valori * codifica::byte_per_posto]);
         if (size_ > 0) {
-            std::memcpy(nuovi.get(), byte_.get(), size_ * byte_per_posto);
+            std::memcpy(nuovi.get(), byte_.get(), size_ * codifica::byte_per_posto);
         }
         byte_ = std::move(nuovi);
         capacita_ = valori;
@@ -112,13 +81,8 @@ void Tracciato::Colonna::clear() noexcept {
     altri_.clear();
 }
 
-void Tracciato::Colonna::metti_altro(uint16_t tag, int16_t intero) {
-    char* dove = posto_nuovo();
-    std::memset(dove, 0, byte_per_posto);
-    scrivi(dove, tag);
-    if (tag == etichetta::intero) {
-        scrivi(dove + sizeof(uint16_t), intero);
-    }
+void Tracciato::Colonna::metti_altro(const ValorePiano& valore) {
+    codifica::posto_valore(posto_nuovo(), valore);
     if (!altri_.empty() && altri_.back().fine == size_) {
         ++altri_.back().fine;
     } else {
@@ -140,17 +104,15 @@ void Tracciato::Colonna::resize(std::size_t valori) {
     }
     reserve(valori);
     while (size_ < valori) {
-        metti_altro(etichetta::vuoto, 0);
+        metti_altro(std::monostate{});
     }
 }
 
 void Tracciato::Colonna::metti(const ValorePiano& valore) {
-    if (const auto* numero_intero = std::get_if<int16_t>(&valore)) {
-        metti_altro(etichetta::intero, *numero_intero);
-    } else if (const auto* numero_reale = std::get_if<double>(&valore)) {
+    if (const auto* numero_reale = std::get_if<double>(&valore)) {
         metti_reale(*numero_reale);
     } else {
-        metti_altro(etichetta::vuoto, 0);
+        metti_altro(valore);
     }
 }
 
@@ -159,19 +121,11 @@ const char* Tracciato::Colonna::posto(std::size_t indice) const {
         throw std::out_of_range("no value " + std::to_string(indice) + " in a column of " +
                                 std::to_string(size_));
     }
-    return byte_.get() + indice * byte_per_posto;
+    return byte_.get() + indice * codifica::byte_per_posto;
 }
 
 ValorePiano Tracciato::Colonna::valore(std::size_t indice) const {
-    const char* dove = posto(indice);
-    switch (leggi<uint16_t>(dove)) {
-    case etichetta::intero:
-        return leggi<int16_t>(dove + sizeof(uint16_t));
-    case etichetta::reale:
-        return leggi_reale(dove + sizeof(uint16_t));
-    default:
-        return std::monostate{};
-    }
+    return codifica::valore_del_posto(posto(indice));
 }
 
 double Tracciato::Colonna::numero(std::size_t indice) const {
@@ -187,14 +141,8 @@ double Tracciato::Colonna::numero(std::size_t indice) const {
 
 std::string_view Tracciato::Colonna::nel_file(std::size_t indice) const {
     const char* dove = posto(indice);
-    switch (leggi<uint16_t>(dove)) {
-    case etichetta::intero:
-        return {dove, sizeof(uint16_t) + sizeof(int16_t)};
-    case etichetta::reale:
-        return {dove, byte_per_posto};
-    default:
-        return {dove, sizeof(uint16_t)};
-    }
+    // Only the three known tags are ever put in a slot.
+    return {dove, codifica::byte_del_valore(leggi<uint16_t>(dove)).value_or(sizeof(uint16_t))};
 }
 
 std::string_view Tracciato::Colonna::posti(std::size_t inizio, std::size_t fine) const {
@@ -205,7 +153,7 @@ std::string_view Tracciato::Colonna::posti(std::size_t inizio, std::size_t fine)
     if (inizio == fine) {
         return {};
     }
-    return {byte_.get() + inizio * byte_per_posto, (fine - inizio) * byte_per_posto};
+    return {byte_.get() + inizio * codifica::byte_per_posto, (fine - inizio) * codifica::byte_per_posto};
 }
 
 Tracciato::Colonna Tracciato::Colonna::separa(std::size_t indice) {
@@ -215,7 +163,7 @@ Tracciato::Colonna Tracciato::Colonna::separa(std::size_t indice) {
     }
     const std::size_t quanti = size_ - indice;
     coda.reserve(quanti);
-    std::memcpy(coda.byte_.get(), posto(indice), quanti * byte_per_posto);
+    std::memcpy(coda.byte_.get(), posto(indice), quanti * codifica::byte_per_posto);
     coda.size_ = quanti;
     for (const Tratto& tratto : altri_) {
         if (tratto.fine > indice) {
@@ -230,7 +178,7 @@ bool Tracciato::Colonna::operator==(const Colonna& altra) const {
     // The unused end of a shorter value's slot is always zero, so equal
     // values have equal slots.
     return size_ == altra.size_ &&
-           (size_ == 0 || std::memcmp(byte_.get(), altra.byte_.get(), size_ * byte_per_posto) == 0);
+           (size_ == 0 || std::memcmp(byte_.get(), altra.byte_.get(), size_ * codifica::byte_per_posto) == 0);
 }
 
 // ---- the plan -----------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "compiler/byte_order.h"
+#include "compiler/encodings.h"
 
 namespace scenario {
 
@@ -87,33 +87,19 @@ inline constexpr int ripetizione = 86;     // cab-signal repetition, train setti
 inline constexpr int numero = 87;
 }  // namespace voce
 
-// One coordinate of one metre of the plan: never laid, a fixed integer
-// starting point, or a computed value. The kind travels into the plan file.
-using ValorePiano = std::variant<std::monostate, int16_t, double>;
 // Coordinate 0 runs across the line (positive to the right), coordinate 1
 // along its starting direction.
 using MetroPiano = std::array<ValorePiano, 2>;
 
-// The 16-bit tags that tell the kinds apart in the plan file.
-namespace etichetta {
-inline constexpr uint16_t vuoto = 0;
-inline constexpr uint16_t intero = 2;  // a signed 16-bit integer follows
-inline constexpr uint16_t reale = 5;   // an IEEE 754 double follows
-}  // namespace etichetta
-
 // The plan, metre by metre, held as two columns, one per coordinate, as the
-// plan file lists them. Every value of a column has a slot of 10 bytes and
-// holds in it exactly the bytes the file gives it: its tag, then its number,
-// little-endian; an integer or an empty value, shorter, leaves the rest of
-// its slot zero. A run of computed values, nearly the whole of any plan the
-// line reader lays, is thus already the file's own bytes: the writer copies
-// it as it stands, with nothing to encode. Each column also keeps the
-// stretches of its other values, so that nobody has to look for them.
+// plan file lists them. Every value of a column has a slot of its own that
+// holds exactly the bytes the file gives it (codifica::byte_per_posto). A
+// run of computed values, nearly the whole of any plan the line reader lays,
+// is thus already the file's own bytes: the writer copies it as it stands,
+// with nothing to encode. Each column also keeps the stretches of its other
+// values, so that nobody has to look for them.
 class Tracciato {
 public:
-    // The longest value of the plan file: a tag and a double.
-    static constexpr std::size_t byte_per_posto = sizeof(uint16_t) + sizeof(double);
-
     // Values from `inizio` up to, not including, `fine`.
     struct Tratto {
         std::size_t inizio = 0;
@@ -138,7 +124,7 @@ public:
         // A computed value put at the end: the line reader's, a million
         // times over on the longest line.
         void metti_reale(double numero) {
-            scrivi(scrivi(posto_nuovo(), etichetta::reale), numero);
+            codifica::posto_reale(posto_nuovo(), numero);
             ++size_;
         }
         void metti(const ValorePiano& valore);
@@ -164,12 +150,12 @@ public:
             if (size_ == capacita_) {
                 cresci(size_ + 1);
             }
-            return byte_.get() + size_ * byte_per_posto;
+            return byte_.get() + size_ * codifica::byte_per_posto;
         }
         void cresci(std::size_t almeno);
         const char* posto(std::size_t indice) const;
         // One value that is not a computed one put at the end.
-        void metti_altro(uint16_t tag, int16_t intero);
+        void metti_altro(const ValorePiano& valore);
 
         std::unique_ptr<char[]> byte_;
         std::size_t size_ = 0;
@@ -304,17 +290,8 @@ inline constexpr std::array<int32_t, 27> tutti{
 void registra_errore(Modello& modello, int32_t codice, int32_t posizione);
 void registra_errore(Modello& modello, int32_t codice);
 
-// The real number rounded to the nearest whole number, a half going to the
-// even neighbour (2.5 gives 2, 3.5 gives 4).
-double nearest(double r);
-
-// Metres to cell index. Every position is divided by 50 in floating point.
-int32_t cella_tratto(int32_t inizio);     // a stretch starting at `inizio` begins here
-int32_t cella_punto(int32_t posizione);   // signals, boards, slowdown cells
-int32_t cella_stazione(int32_t fine);     // the stop cell of a station zone ending at `fine`
-
-// N for a line of `lunghezza` metres.
-int32_t ultima_cella_per(int32_t lunghezza);
+// `nearest`, the three rules that turn metres into cell indices and N for a
+// line's length are with the other encodings, in compiler/encodings.h.
 
 // A line at `posizione` is accepted when (posizione + margine) / 50 <= N;
 // the margin is 100 m, 800 m for stations.

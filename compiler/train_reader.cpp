@@ -28,13 +28,12 @@ struct LetturaTreno : LetturaFile {
     int32_t aderenza_corrente = 0;
 };
 
-// The speed limit as the cells keep it: its fifth, which must fit in a byte.
+// The speed limit as the cells keep it, which must fit in a byte.
 uint8_t quinto(int32_t limite) {
-    const double valore = nearest(limite / 5.0);
-    if (valore < 0 || valore > 255) {
-        throw ErroreLettura("speed limit " + std::to_string(limite) + " does not fit a cell");
+    if (const auto valore = codifica::velocita(limite)) {
+        return *valore;
     }
-    return static_cast<uint8_t>(valore);
+    throw ErroreLettura("speed limit " + std::to_string(limite) + " does not fit a cell");
 }
 
 void scrivi_velocita(LetturaTreno& l, int32_t fino_a, int32_t tetto) {
@@ -44,7 +43,7 @@ void scrivi_velocita(LetturaTreno& l, int32_t fino_a, int32_t tetto) {
 }
 
 void scrivi_aderenza(LetturaTreno& l, int32_t fino_a, int32_t tetto) {
-    const uint8_t valore = byte_basso(l.aderenza_corrente);
+    const uint8_t valore = codifica::byte_basso(l.aderenza_corrente);
     riempi_celle(l.modello.celle, l.riempimento_aderenza, fino_a, tetto,
                  [valore](Cella& cella) { cella.aderenza = valore; });
 }
@@ -132,7 +131,7 @@ Esito leggi_abbattimento(LetturaTreno& l) {
     }
     if (codice_cab > 0) {
         cella.tipo = tipo_cella::cambio_codice;
-        cella.dato1 = static_cast<int16_t>(codice_cab & 0xFFFF);
+        cella.dato1 = codifica::basso16(codice_cab);
     } else {
         cella.tipo = tipo_cella::taglio_codice;
     }
@@ -154,7 +153,7 @@ void leggi_campi_stazione(LettoreCampi& campi, Voce& voce) {
     const int64_t ore = campi.intero32();
     const int64_t minuti = campi.intero32();
     const int64_t secondi = campi.intero32();
-    voce.orario = in_32_bit((ore * 60 + minuti) * 60 + secondi);
+    voce.orario = in_32_bit(codifica::orario(ore, minuti, secondi));
     voce.nome = testo_nome(campi);
 }
 
@@ -181,7 +180,7 @@ void calcola_zona(Voce& voce, int32_t lunghezza) {
 // that end, its approach marks `j` cells before the stop cell; none of them
 // is laid within the first two cells.
 double prima_della_fine(int32_t fine, int32_t celle_prima) {
-    return fine / 50.0 - celle_prima - 1;
+    return fine / static_cast<double>(metri_per_cella) - celle_prima - 1;
 }
 
 Esito leggi_stazione(LetturaTreno& l) {
@@ -222,10 +221,10 @@ Esito leggi_stazione(LetturaTreno& l) {
         return l.fuori_linea(posizione);
     }
     if (con_celle && stazione.tipo != 5 && stazione.tipo != 6) {
-        for (int32_t j = 1; j <= 4; ++j) {
+        for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
             const double q = prima_della_fine(stazione.fine, j);
             if (q > 1) {
-                l.cella(static_cast<int32_t>(nearest(q))).preavviso = static_cast<uint8_t>(80 + j);
+                l.cella(static_cast<int32_t>(nearest(q))).preavviso = codifica::preavviso_fermata(j);
             }
         }
     }

@@ -1,0 +1,168 @@
+#include "compiler/encodings.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace scenario {
+
+double nearest(double r) {
+    // The default rounding mode rounds halves to the even neighbour; the
+    // program never changes it.
+    return std::nearbyint(r);
+}
+
+namespace {
+
+// Cell indices of positions within the signed 32-bit range stay far inside
+// the 32-bit range after the division by 50.
+int32_t indice(double r) {
+    return static_cast<int32_t>(nearest(r));
+}
+
+constexpr double cella = metri_per_cella;
+
+// The packed fields keep the low bits of the value; the arithmetic is done
+// unsigned so that large inputs wrap instead of overflowing.
+uint32_t senza_segno(int32_t valore) {
+    return static_cast<uint32_t>(valore);
+}
+
+// a · 10 + b in 32-bit arithmetic that wraps.
+uint32_t decine(int32_t a, uint32_t b) {
+    return senza_segno(a) * 10u + b;
+}
+
+}  // namespace
+
+int32_t cella_tratto(int32_t inizio) {
+    return indice(inizio / cella);
+}
+
+int32_t cella_punto(int32_t posizione) {
+    return indice(posizione / cella + 1);
+}
+
+int32_t cella_stazione(int32_t fine) {
+    return indice(fine / cella - 1);
+}
+
+int32_t ultima_cella_per(int32_t lunghezza) {
+    return indice((static_cast<double>(lunghezza) + metri_oltre_la_linea) / cella);
+}
+
+namespace codifica {
+
+std::optional<uint8_t> velocita(int32_t limite) {
+    const double quinto = nearest(limite / 5.0);
+    if (quinto < 0 || quinto > std::numeric_limits<uint8_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<uint8_t>(quinto);
+}
+
+int16_t coppia_segnale(int32_t s, int32_t d) {
+    return basso16(decine(s, senza_segno(d)));
+}
+
+Coppia coppia_segnale(int16_t dato) {
+    return {dato / 10, dato % 10};
+}
+
+uint32_t lati_segnale(int32_t sx, int32_t dx) {
+    return senza_segno(sx) * 3u + senza_segno(dx);
+}
+
+Lati lati_segnale(int32_t lati) {
+    return {lati / 3, lati % 3};
+}
+
+int16_t dato4_segnale(int32_t rapp, int32_t sx, int32_t dx) {
+    return basso16(decine(rapp, lati_segnale(sx, dx)));
+}
+
+Dato4 dato4_segnale(int16_t dato) {
+    return {dato / 10, dato % 10};
+}
+
+uint8_t tempo_segnale(int32_t sx, int32_t tempo) {
+    if (tempo >= 1 && tempo <= 100) {
+        tempo = 101;
+    }
+    return sx == 2 ? byte_basso(tempo) : uint8_t{0};
+}
+
+uint8_t preavviso_segnale(uint32_t lati, int32_t b) {
+    return static_cast<uint8_t>(lati * 10u + senza_segno(b));
+}
+
+Marca preavviso_segnale(uint8_t preavviso) {
+    return {preavviso / 10, preavviso % 10};
+}
+
+std::optional<int32_t> preavviso_fermata(uint8_t preavviso) {
+    const int32_t j = int32_t{preavviso} - 80;
+    if (j < 1 || j > marche_per_fermata) {
+        return std::nullopt;
+    }
+    return j;
+}
+
+Ora orario(int32_t secondi) {
+    const int64_t tutti = secondi;
+    return {tutti / 3600, tutti / 60 % 60, tutti % 60};
+}
+
+std::optional<int16_t> indicatori(int32_t sinistra, int32_t destra) {
+    const double valore = nearest(destra / 5.0 + sinistra * 20.0);
+    if (!(valore >= std::numeric_limits<int16_t>::min() &&
+          valore <= std::numeric_limits<int16_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(valore);
+}
+
+Velocita indicatori(int16_t dato) {
+    // The left speed in whole steps of 5 km/h (100 in the packed value), the
+    // rest on the right: 1620 is 80 and 100 rather than 81 and 0.
+    const int32_t valore = dato;
+    const int32_t passi = valore >= 0 ? valore / 100 : -((-valore + 99) / 100);
+    const int32_t sinistra = passi * 5;
+    return {sinistra, (valore - sinistra * 20) * 5};
+}
+
+int16_t strisce(int32_t sinistra, int32_t destra) {
+    return basso16(decine(sinistra, senza_segno(destra)));
+}
+
+Strisce strisce(int16_t dato) {
+    return {dato / 10, dato % 10};
+}
+
+void posto_valore(char* posto, const ValorePiano& valore) {
+    if (const auto* reale = std::get_if<double>(&valore)) {
+        posto_reale(posto, *reale);
+        return;
+    }
+    std::memset(posto, 0, byte_per_posto);
+    char* const numero = scrivi(posto, etichetta_di(valore));
+    if (const auto* intero = std::get_if<int16_t>(&valore)) {
+        scrivi(numero, *intero);
+    }
+}
+
+ValorePiano valore_del_posto(const char* posto) {
+    const char* numero = posto + sizeof(uint16_t);
+    switch (leggi<uint16_t>(posto)) {
+    case etichetta::intero:
+        return leggi<int16_t>(numero);
+    case etichetta::reale:
+        return leggi_reale(numero);
+    default:
+        return std::monostate{};
+    }
+}
+
+}  // namespace codifica
+
+}  // namespace scenario
