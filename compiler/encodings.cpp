@@ -65,6 +65,20 @@ int16_t coppia_segnale(int32_t s, int32_t d) {
     return basso16(decine(s, senza_segno(d)));
 }
 
+Montagna montagna(int32_t tipo) {
+    const bool marche = tipo > 10;
+    return {byte_basso(marche ? int64_t{tipo} - 10 : tipo), marche};
+}
+
+int32_t tipo_montagna(uint8_t valore, bool marche) {
+    if (marche) {
+        // 0 with markers: 10 would ask for none, 266 keeps the same low byte.
+        return int32_t{valore} + 10 + (valore == 0 ? 256 : 0);
+    }
+    // A type above 10 would ask for markers: the same low byte from below.
+    return valore > 10 ? int32_t{valore} - 256 : valore;
+}
+
 Coppia coppia_segnale(int16_t dato) {
     return {dato / 10, dato % 10};
 }
@@ -90,6 +104,11 @@ uint8_t tempo_segnale(int32_t sx, int32_t tempo) {
         tempo = 101;
     }
     return sx == 2 ? byte_basso(tempo) : uint8_t{0};
+}
+
+int32_t tempo_segnale(uint8_t tempo) {
+    // 1 to 100 would be taken as 101: the same low byte from above.
+    return tempo >= 1 && tempo <= 100 ? int32_t{tempo} + 256 : tempo;
 }
 
 uint8_t preavviso_segnale(uint32_t lati, int32_t b) {

@@ -6,6 +6,7 @@
 // through these, so that no second copy of an encoding can drift from the
 // first. The record layouts themselves are in compiled_layout.h.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -75,6 +76,17 @@ constexpr int16_t basso16(int64_t valore) {
     return static_cast<int16_t>(static_cast<uint16_t>(valore & 0xFFFF));
 }
 
+// `montagna`: a stretch type above 10 asks for markers and stands for the
+// type less 10; the cells keep the low byte. Unpacked, the type a stretch
+// line gives for a cell value with or without markers.
+struct Montagna {
+    uint8_t valore = 0;
+    bool marche = false;
+    bool operator==(const Montagna&) const = default;
+};
+Montagna montagna(int32_t tipo);
+int32_t tipo_montagna(uint8_t valore, bool marche);
+
 // ---- signals ---------------------------------------------------------------------
 
 // `dato1` to `dato3`: an aspect pair s · 10 + d. Unpacked as the tens and the
@@ -107,8 +119,10 @@ int16_t dato4_segnale(int32_t rapp, int32_t sx, int32_t dx);
 Dato4 dato4_segnale(int16_t dato);
 
 // The cell's `tempo`: only a signal with `sx` 2 keeps its time, and any time
-// from 1 to 100 is kept as 101.
+// from 1 to 100 is kept as 101. Unpacked, a time that a signal with `sx` 2
+// keeps as the cell's value.
 uint8_t tempo_segnale(int32_t sx, int32_t tempo);
+int32_t tempo_segnale(uint8_t tempo);
 
 // The approach marks of a signal, on the 2nd, 4th, 6th and 8th cells before
 // it: (sx · 3 + dx) · 10 + b, b = 1 to 4 going backwards.
@@ -190,6 +204,29 @@ inline constexpr uint16_t reale = 5;   // an IEEE 754 double follows
 }  // namespace etichetta
 
 namespace codifica {
+
+// The curvature of the curve classes 1 to 6, in radians per metre.
+inline constexpr std::array<double, 6> curvature{0.0001, 0.0002, 0.0004, 0.001, 0.002, 0.003};
+
+// A metre of the plan as the line reader lays it: one step on from the last
+// metre, the step being the one between the two metres before, turned by the
+// curvature `k` on a curved metre and never brought back to unit length.
+struct Punto {
+    double x = 0;
+    double y = 0;
+    bool operator==(const Punto&) const = default;
+};
+inline Punto metro_dopo(Punto penultimo, Punto ultimo, double k) {
+    double dx = ultimo.x - penultimo.x;
+    double dy = ultimo.y - penultimo.y;
+    if (k != 0.0) {
+        const double girato_x = dx + k * dy;
+        const double girato_y = dy - k * dx;
+        dx = girato_x;
+        dy = girato_y;
+    }
+    return {ultimo.x + dx, ultimo.y + dy};
+}
 
 // A plan value in the file is its tag, then its number, little-endian. The
 // plan keeps each value in a slot of 10 bytes, the longest a value can be,

@@ -182,37 +182,23 @@ bool leggi_generale(LetturaLinea& l) {
 
 // ---- the plan -----------------------------------------------------------------
 
-// Lays the metres after the last one laid up to `a`, each one step on from
-// the two metres before it;
-// a curved metre first turns the step by the curvature `k`. The turned step
-// is not brought back to unit length. The last two points are carried in
-// plain doubles rather than read back from the plan, but the step is always
-// taken afresh from them: they are the very values stored.
+// Lays the metres after the last one laid up to `a` (codifica::metro_dopo),
+// turned by the curvature `k` when curved. The last two points are carried
+// in plain doubles rather than read back from the plan, but the step is
+// always taken afresh from them: they are the very values stored.
 void posa_metri(Tracciato& piano, int32_t a, bool curvo, double k) {
     const std::size_t primo = piano.size();
     if (a < 0 || primo > static_cast<std::size_t>(a)) {
         return;
     }
-    double penultimo_x = piano.numero(primo - 2, 0);
-    double penultimo_y = piano.numero(primo - 2, 1);
-    double ultimo_x = piano.numero(primo - 1, 0);
-    double ultimo_y = piano.numero(primo - 1, 1);
+    const double curvatura = curvo ? k : 0.0;
+    codifica::Punto penultimo{piano.numero(primo - 2, 0), piano.numero(primo - 2, 1)};
+    codifica::Punto ultimo{piano.numero(primo - 1, 0), piano.numero(primo - 1, 1)};
     for (std::size_t metro = primo; metro <= static_cast<std::size_t>(a); ++metro) {
-        double dx = ultimo_x - penultimo_x;
-        double dy = ultimo_y - penultimo_y;
-        if (curvo) {
-            const double girato_x = dx + k * dy;
-            const double girato_y = dy - k * dx;
-            dx = girato_x;
-            dy = girato_y;
-        }
-        const double x = ultimo_x + dx;
-        const double y = ultimo_y + dy;
-        piano.posa(x, y);
-        penultimo_x = ultimo_x;
-        penultimo_y = ultimo_y;
-        ultimo_x = x;
-        ultimo_y = y;
+        const codifica::Punto nuovo = codifica::metro_dopo(penultimo, ultimo, curvatura);
+        piano.posa(nuovo.x, nuovo.y);
+        penultimo = ultimo;
+        ultimo = nuovo;
     }
 }
 
@@ -248,11 +234,9 @@ Esito leggi_pendenza(LetturaLinea& l) {
 
 // The curvature of the first class digit in the keyword, or 0 for none.
 double curvatura(std::string_view riga) {
-    constexpr std::array<std::pair<char, double>, 6> classi{{
-        {'1', 0.0001}, {'2', 0.0002}, {'3', 0.0004}, {'4', 0.001}, {'5', 0.002}, {'6', 0.003}}};
-    for (const auto& [cifra, k] : classi) {
-        if (riga.find(cifra) != std::string_view::npos) {
-            return k;
+    for (std::size_t classe = 0; classe < codifica::curvature.size(); ++classe) {
+        if (riga.find(static_cast<char>('1' + classe)) != std::string_view::npos) {
+            return codifica::curvature[classe];
         }
     }
     return 0.0;
@@ -482,10 +466,9 @@ void progressive_ordina(Modello& modello) {
 }
 
 void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo) {
-    bool con_marche = false;
-    if (tipo > 10) {
+    const bool con_marche = codifica::montagna(tipo).marche;
+    if (con_marche) {
         tipo -= 10;
-        con_marche = true;
     }
     if (modello.n_montagne >= massimo_montagne) {
         throw ErroreLettura("more than " + std::to_string(massimo_montagne) +

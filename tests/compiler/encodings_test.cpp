@@ -78,10 +78,30 @@ TEST(Codifiche, SignalValues) {
         EXPECT_EQ(tempo_segnale(caso.sx, caso.tempo), caso.cella) << caso.sx << " " << caso.tempo;
     }
 
+    EXPECT_EQ(tempo_segnale(uint8_t{101}), 101);
+    EXPECT_EQ(tempo_segnale(uint8_t{50}), 306);  // 50 itself would become 101
+    EXPECT_EQ(tempo_segnale(uint8_t{0}), 0);
+
     EXPECT_EQ(preavviso_segnale(8u, 1), 81);
     EXPECT_EQ(preavviso_segnale(8u, 4), 84);
     EXPECT_EQ(preavviso_segnale(30u, 1), 45);  // 301 keeps its low byte
     EXPECT_EQ(preavviso_segnale(uint8_t{84}), (Marca{8, 4}));
+}
+
+TEST(Codifiche, MontagnaTypes) {
+    EXPECT_EQ(montagna(2), (Montagna{2, false}));
+    EXPECT_EQ(montagna(10), (Montagna{10, false}));
+    EXPECT_EQ(montagna(12), (Montagna{2, true}));
+    EXPECT_EQ(montagna(266), (Montagna{0, true}));  // 256 keeps its low byte
+    EXPECT_EQ(tipo_montagna(2, true), 12);
+    EXPECT_EQ(tipo_montagna(2, false), 2);
+    EXPECT_EQ(tipo_montagna(11, false), -245);  // 11 would ask for markers
+    for (int32_t v = 0; v <= 255; ++v) {
+        for (const bool marche : {false, true}) {
+            const auto valore = static_cast<uint8_t>(v);
+            ASSERT_EQ(montagna(tipo_montagna(valore, marche)), (Montagna{valore, marche}));
+        }
+    }
 }
 
 TEST(Codifiche, StationAndTableValues) {
@@ -142,6 +162,14 @@ TEST(Codifiche, EveryPackedValueUnpacksToValuesThatPackBack) {
         const Ora ora = orario(secondi);
         EXPECT_EQ(orario(ora.ore, ora.minuti, ora.secondi), secondi);
     }
+}
+
+TEST(Codifiche, PlanMetres) {
+    // From (0, 0) and (0, 1): straight on to (0, 2); turned right by 0.0001,
+    // the step (0, 1) becomes (0.0001, 1).
+    EXPECT_EQ(metro_dopo({0, 0}, {0, 1}, 0.0), (Punto{0, 2}));
+    EXPECT_EQ(metro_dopo({0, 0}, {0, 1}, curvature[0]), (Punto{0.0001, 2}));
+    EXPECT_EQ(metro_dopo({0, 0}, {0, 1}, -curvature[5]), (Punto{-0.003, 2}));
 }
 
 std::string posto(const ValorePiano& valore) {
