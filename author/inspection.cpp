@@ -98,9 +98,7 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita) {
     richiedi_file(separati, {"CARTELLA"});
     const fs::path cartella = separati.file.front();
     const Identita id = identita_da(separati);
-    if (!fs::is_directory(cartella)) {
-        throw ErroreFile("la cartella " + cartella.string() + " non esiste o non e' una cartella");
-    }
+    richiedi_cartella(cartella);
     Compilati compilati;
     compilati.celle =
         decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
