@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "author/example.h"
 #include "author/inspection.h"
 #include "author/tool.h"
 
@@ -11,6 +12,15 @@ namespace scenario::autore {
 namespace {
 
 constexpr Comando elenco[] = {
+    {"esempio", "[-o CARTELLA]",
+     R"(      scrive le due descrizioni di questo scenario, la linea in linea.txt e
+      il treno in treno.txt, con gli stessi byte che scrive il programma: un
+      punto di partenza da copiare e modificare. Un file che c'e' gia' non e'
+      mai sostituito.
+      -o CARTELLA         dove scriverle (predefinita: la cartella corrente;
+                          creata se manca)
+)",
+     esegui_esempio},
     {"compile", "FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
      R"(      legge le due descrizioni, posa i cambi di codice e scrive i file
       compilati nella CARTELLA: il tracciato NOME_linea.dat, la tabella

@@ -299,6 +299,55 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
 INSTANTIATE_TEST_SUITE_P(Casi, DescrizioniErrate, ::testing::ValuesIn(casi_errati()),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// The starting point: this scenario's two descriptions, byte for byte as the
+// documented text has them, in a folder made for them; they compile without
+// an error.
+TEST_F(Autore, EsempioWritesTheProgramsDescriptionsWhichCompileCleanly) {
+    const fs::path nuova = sorgenti / "scenari" / "linea B";
+    const Esito esito = strumento({"esempio", "-o", nuova.string()});
+    ASSERT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(esito.errori, "");
+    const auto scritti = contenuto(nuova);
+    ASSERT_EQ(scritti.size(), 2u);
+    EXPECT_TRUE(test::stessi_byte(test::dati_attesi("description/data/linea.txt"),
+                                  scritti.at("linea.txt")));
+    EXPECT_TRUE(test::stessi_byte(test::dati_attesi("description/data/treno.txt"),
+                                  scritti.at("treno.txt")));
+
+    const Esito compilato = strumento({"compile", (nuova / "linea.txt").string(),
+                                       (nuova / "treno.txt").string(), "-o", uscita()});
+    EXPECT_EQ(compilato.stato, stato::pulito);
+    EXPECT_EQ(compilato.errori, "");
+    EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
+}
+
+// An author's edited copy is never replaced; without -o the current folder
+// is used.
+TEST_F(Autore, EsempioNeverReplacesAFile) {
+    const fs::path corrente = fs::current_path();
+    fs::current_path(destinazione.percorso());
+    const Esito prima = strumento({"esempio"});
+    test::scrivi(destinazione / "treno.txt", "modificato");
+    const Esito seconda = strumento({"esempio"});
+    const Esito in_un_file = strumento({"esempio", "-o", "linea.txt"});
+    fs::current_path(corrente);
+
+    EXPECT_EQ(prima.stato, stato::pulito) << prima.errori;
+    EXPECT_EQ(prima.uscita,
+              "linea.txt: la descrizione della linea\n"
+              "treno.txt: la descrizione del treno\n"
+              "per controllarle: scenario-tool check linea.txt treno.txt\n");
+    EXPECT_EQ(seconda.stato, stato::fallito);
+    EXPECT_EQ(seconda.errori.rfind("scenario-tool: linea.txt c'e' gia': esempio non sostituisce "
+                                   "un file",
+                                   0),
+              0u)
+        << seconda.errori;
+    EXPECT_EQ(test::leggi(destinazione / "treno.txt"), "modificato");
+    EXPECT_EQ(in_un_file.stato, stato::fallito);
+    EXPECT_EQ(in_un_file.errori, "scenario-tool: linea.txt non e' una cartella\n");
+}
+
 // Wrong command lines and unusable files: one line saying what is wrong and
 // why, status 2, nothing written. A wrong command line is followed by one
 // line of usage: the command's own, or the names of all commands.
