@@ -54,11 +54,13 @@ constexpr Comando elenco[] = {
      }},
     {"profile", "FILE_CELLE [--csv]",
      R"(      una riga per cella del FILE_CELLE: km dall'origine della linea
-      all'inizio della cella (cella k = k x 0,05 km), pendenza, limite di
-      velocita' in km/h, aderenza, tipo di tratto (montagna), segno di
-      avvicinamento (preavviso) e gli oggetti della cella in parole. Se
-      accanto c'e' la tabella (lo stesso nome con .sim), stazioni e cartelli
-      hanno il loro nome.
+      all'inizio della cella (cella k = k x 0,05 km), i metri dove la
+      descrizione pone l'oggetto della cella, pendenza, limite di velocita' in
+      km/h, aderenza, tipo di tratto (montagna), segno di avvicinamento
+      (preavviso), se la cella e' nel margine oltre la fine della linea, e gli
+      oggetti della cella in parole. Se accanto c'e' la tabella (lo stesso
+      nome con .sim), stazioni e cartelli hanno il loro nome e ogni stazione,
+      con o senza cella di fermata, sta nella cella della sua posizione.
       --csv               in CSV, con una riga di intestazione
 )",
      esegui_profile},

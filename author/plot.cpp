@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <span>
 #include <variant>
 
@@ -697,29 +696,11 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
 
 }  // namespace
 
-std::vector<Stazione> stazioni(const Compilati& compilati) {
-    std::set<int32_t> cartelli;
-    for (const Cella& cella : compilati.celle) {
-        if (cella.tipo == tipo_cella::cartello) {
-            cartelli.insert(cella.dato1);
-        }
-    }
-    std::vector<Stazione> elenco;
-    for (int32_t voce = voce::prima_stazione; voce <= voce::primo_cartello; ++voce) {
-        const Voce& stazione = compilati.tabella[static_cast<std::size_t>(voce)];
-        if (stazione == Voce{} || cartelli.contains(voce)) {
-            break;
-        }
-        elenco.push_back({stazione.posizione, nome_leggibile(stazione.nome)});
-    }
-    return elenco;
-}
-
 std::string disegno(const Compilati& compilati) {
     const std::string linea_nome = nome_leggibile(compilati.tabella[voce::sfondi].nome);
     const std::string treno = nome_leggibile(compilati.tabella[voce::ripetizione].nome);
     const std::string titolo = linea_nome + ", treno " + treno;
-    const std::vector<Stazione> elenco = stazioni(compilati);
+    const std::vector<Stazione> elenco = stazioni(compilati.celle, compilati.tabella);
 
     Svg svg(titolo);
     svg.elemento("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});

@@ -18,14 +18,6 @@ struct Compilati {
     std::optional<Tracciato> tracciato;  // none when compiled without the plan
 };
 
-// The stations of the table: entries from 1 upwards up to the first unused
-// one, leaving out the signboard texts that cells of type 14 name.
-struct Stazione {
-    int32_t posizione = 0;
-    std::string nome;  // readable, UTF-8
-};
-std::vector<Stazione> stazioni(const Compilati& compilati);
-
 // The whole SVG document.
 std::string disegno(const Compilati& compilati);
 
