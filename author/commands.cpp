@@ -64,14 +64,18 @@ constexpr Comando elenco[] = {
       --csv               in CSV, con una riga di intestazione
 )",
      esegui_profile},
-    {"plot", "CARTELLA [-o FILE.svg] [--linea NOME] [--treno NUMERO]",
+    {"plot", "CARTELLA [-o FILE.svg] [--linea NOME] [--treno NUMERO] [--senza-margine]",
      R"(      disegna in SVG lo scenario compilato nella CARTELLA: la pianta della
       linea, nord in alto, con stazioni, segnali, rallentamenti e cambi di
       codice, e sotto il grafico di pendenza e limite di velocita' lungo la
-      linea. Senza il file del tracciato disegna solo il grafico.
+      linea. Ogni oggetto sta dove la descrizione lo pone. La fine della linea
+      e' segnata; oltre, i 7000 m di margine di celle e tracciato sono piu'
+      chiari. Senza il file del tracciato disegna solo il grafico.
       -o FILE.svg         file del disegno, sostituito per intero
                           (predefinito: l'uscita standard)
       --linea, --treno    i nomi dei file compilati, come per compile
+      --senza-margine     si ferma alla fine della linea: il margine non e'
+                          disegnato
 )",
      [](std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
          return esegui_plot(argomenti, uscita);

@@ -215,32 +215,63 @@ TEST_F(Compilato, ProfileDescribesEachCellInWords) {
 
 // A line of 1000 m, whose cells run to 8000 m: objects at positions that are
 // multiples of 50 and one at 510 m, which lands where 500 m would; stations
-// with and without a stop cell, one past the end of the line; a signal and a
-// code cut in the margin.
-TEST(Ispezione, ProfileGivesEachObjectsPositionAndMarksTheEndOfTheLine) {
-    test::CartellaTemporanea cartella;
-    const std::string linea = (cartella / "linea.txt").string();
-    const std::string treno = (cartella / "treno.txt").string();
-    test::scrivi(linea, "[generale]\r\n"
-             "lunghezza percorso, 1000\r\n"
-             "[cartelli]\r\n"
-             "indicatori_vmax, 300, 90, 90, 90, 0, 90, 90, 90, 0\r\n"
-             "[indicazioni]\r\n"
-             "cartello_indicatore, 600, (PONTE)\r\n"
-             "[fine]\r\n");
-    test::scrivi(treno, "[generale]\r\n"
-             "velocita, 0, 60\r\n"
-             "stazione, 100, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ALFA\r\n"
-             "stazione, 700, 26, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, BETA\r\n"
-             "stazione, 1500, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, GAMMA\r\n"
-             "segnale, 510, 2, 4, 0, 0, 0, 2, 2, 0, 0, 0\r\n"
-             "segnale, 1100, 2, 4, 0, 0, 0, 2, 2, 0, 0, 0\r\n"
-             "abbattimento, 1200, 0\r\n"
-             "[fine]\r\n");
-    ASSERT_EQ(strumento({"compile", linea, treno, "-o", cartella.percorso().string()}).stato,
-              stato::pulito);
-    const std::string file_celle = (cartella / nome_celle_compilate(identita_scenario())).string();
+// with and without a stop cell, GAMMA past the end of the line; a signal and
+// a code cut in the margin.
+class LineaBreve : public ::testing::Test {
+protected:
+    LineaBreve() {
+        const std::string linea = (sorgenti / "linea.txt").string();
+        const std::string treno = (sorgenti / "treno.txt").string();
+        test::scrivi(linea,
+                     "[generale]\r\n"
+                     "lunghezza percorso, 1000\r\n"
+                     "[cartelli]\r\n"
+                     "indicatori_vmax, 300, 90, 90, 90, 0, 90, 90, 90, 0\r\n"
+                     "[indicazioni]\r\n"
+                     "cartello_indicatore, 600, (PONTE)\r\n"
+                     "[fine]\r\n");
+        test::scrivi(treno,
+                     "[generale]\r\n"
+                     "velocita, 0, 60\r\n"
+                     "stazione, 100, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ALFA\r\n"
+                     "stazione, 700, 26, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, BETA\r\n"
+                     "stazione, 1500, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, GAMMA\r\n"
+                     "segnale, 510, 2, 4, 0, 0, 0, 2, 2, 0, 0, 0\r\n"
+                     "segnale, 1100, 2, 4, 0, 0, 0, 2, 2, 0, 0, 0\r\n"
+                     "abbattimento, 1200, 0\r\n"
+                     "[fine]\r\n");
+        const Esito esito =
+            strumento({"compile", linea, treno, "-o", cartella.percorso().string()});
+        EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    }
 
+    std::string celle() const { return (cartella / nome_celle_compilate(id)).string(); }
+
+    const Identita id = identita_scenario();
+    test::CartellaTemporanea sorgenti;
+    test::CartellaTemporanea cartella;
+};
+
+std::size_t volte(std::string_view testo, std::string_view parte) {
+    std::size_t n = 0;
+    for (auto i = testo.find(parte); i != std::string_view::npos; i = testo.find(parte, i + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The element of a drawing that holds `parte`.
+std::string elemento_con(const std::string& svg, std::string_view parte) {
+    const auto dove = svg.find(parte);
+    if (dove == std::string::npos) {
+        return "";
+    }
+    const auto inizio = svg.rfind('<', dove);
+    return svg.substr(inizio, svg.find('>', dove) + 1 - inizio);
+}
+
+TEST_F(LineaBreve, ProfileGivesEachObjectsPositionAndMarksTheEndOfTheLine) {
+    const std::string file_celle = celle();
     const Esito csv = strumento({"profile", file_celle, "--csv"});
     ASSERT_EQ(csv.stato, stato::pulito) << csv.errori;
     const auto linee = righe(csv.uscita);
@@ -273,11 +304,40 @@ TEST(Ispezione, ProfileGivesEachObjectsPositionAndMarksTheEndOfTheLine) {
         "82\n# fine della linea: 1000 m (lunghezza del percorso); dalla cella 20 le celle sono "
         "il margine di 7000 m oltre la linea\n   20   1.000 ";
     EXPECT_NE(strumento({"profile", file_celle}).uscita.find(fine), std::string::npos);
-    fs::remove(cartella / nome_tabella_compilata(identita_scenario()));
+    fs::remove(cartella / nome_tabella_compilata(id));
     EXPECT_NE(strumento({"profile", file_celle})
                   .uscita.find("\n# fine della linea: circa 1000 m (dal numero delle celle: la "
                                "tabella non c'e'); dalla cella 20 le celle"),
               std::string::npos);
+}
+
+// The end of the line at 1000 m: a mark on the plan and a dashed line across
+// the chart at 105 + 1000 / 8050 x 1010 = 230.5 px (the chart spans the
+// 161 cells' 8050 m over 1010 px from x = 105), each labelled, and in the
+// legend. Past it GAMMA, its signal and code cut are drawn paler: in the
+// plan in groups of the margin's opacity, in the chart under two white veils
+// from the end to the right edge. Cut off, the chart ends at 1000 m and
+// nothing past the end is drawn.
+TEST_F(LineaBreve, PlotMarksTheEndOfTheLineAndDrawsTheMarginPalerOrNotAtAll) {
+    const Esito con = strumento({"plot", cartella.percorso().string()});
+    ASSERT_EQ(con.stato, stato::pulito) << con.errori;
+    EXPECT_EQ(volte(con.uscita, ">fine della linea</text>"), 3u);
+    const std::string tratteggio = "stroke-dasharray=\"6 3\"";
+    EXPECT_EQ(volte(con.uscita, tratteggio), 1u);
+    EXPECT_EQ(elemento_con(con.uscita, tratteggio).rfind("<line x1=\"230.5\" ", 0), 0u);
+    EXPECT_EQ(volte(con.uscita, "<rect x=\"230.5\" "), 2u);
+    EXPECT_EQ(volte(con.uscita, "<g opacity=\"0.35\">"), 3u);  // GAMMA, the signal, the code cut
+    EXPECT_EQ(volte(con.uscita, ">GAMMA</text>"), 2u);
+    EXPECT_EQ(volte(con.uscita, ">ALFA</text>"), 2u);
+
+    const Esito senza = strumento({"plot", cartella.percorso().string(), "--senza-margine"});
+    ASSERT_EQ(senza.stato, stato::pulito) << senza.errori;
+    EXPECT_EQ(volte(senza.uscita, ">fine della linea</text>"), 3u);
+    EXPECT_EQ(elemento_con(senza.uscita, tratteggio).rfind("<line x1=\"1115\" ", 0), 0u);
+    EXPECT_EQ(volte(senza.uscita, "opacity=\"0.35\""), 0u);
+    EXPECT_EQ(volte(senza.uscita, ">GAMMA</text>"), 0u);
+    EXPECT_EQ(volte(senza.uscita, ">ALFA</text>"), 2u);
+    EXPECT_EQ(volte(senza.uscita, ">BETA</text>"), 2u);
 }
 
 // The drawing holds every station's name, escaped, once in the plan and once

@@ -434,7 +434,8 @@ TEST(Strumento, HelpExplainsEveryCommandAndOption) {
         for (const char* parola :
              {"\n  compile FILE_LINEA FILE_TRENO", "\n  check FILE_LINEA FILE_TRENO",
               "\n  dump FILE", "\n  profile FILE_CELLE", "\n  plot CARTELLA", "-o CARTELLA",
-              "--linea NOME", "--treno NUMERO", "--senza-tracciato", "--help", "--version",
+              "--linea NOME", "--treno NUMERO", "--senza-tracciato", "--senza-margine", "--help",
+              "--version",
               "docs/description-format.md"}) {
             EXPECT_NE(esito.uscita.find(parola), std::string::npos) << parola;
         }
