@@ -533,10 +533,10 @@ double disegna_pianta(Svg& svg, const Compilati& compilati, const std::vector<St
         ostacoli.push_back(*punto_fine);
     }
     Etichette etichette(std::move(ostacoli), larghezza - margine);
-    for (const auto& [punto, stazione] : posti) {
-        nella_vista(svg, vista, stazione->posizione, [&] {
-            simbolo::stazione(svg, punto);
-            etichette.metti(svg, punto, stazione->nome);
+    for (const auto& posto : posti) {
+        nella_vista(svg, vista, posto.second->posizione, [&] {
+            simbolo::stazione(svg, posto.first);
+            etichette.metti(svg, posto.first, posto.second->nome);
         });
     }
     if (punto_fine) {
