@@ -60,11 +60,30 @@ void richiedi_file(const Argomenti& argomenti, std::initializer_list<std::string
 }
 
 std::string nome_valido(std::string_view opzione, const std::string& valore) {
-    if (valore.empty() || valore.find_first_of("/\\") != std::string::npos ||
-        valore.find('\0') != std::string::npos) {
-        throw ErroreUso("valore non valido per " + std::string(opzione) + ": \"" + valore + "\"");
+    const auto rifiuta = [&](std::string_view perche) {
+        throw ErroreUso("valore non valido per " + std::string(opzione) + ": \"" + valore +
+                        "\": i file compilati prendono nome da questo valore, " +
+                        std::string(perche));
+    };
+    if (valore.empty()) {
+        rifiuta("che non puo' essere vuoto");
+    }
+    if (const auto separatore = valore.find_first_of("/\\"); separatore != std::string::npos) {
+        rifiuta("e \"" + valore.substr(separatore, 1) + "\" vi separerebbe una cartella");
+    }
+    if (valore.find('\0') != std::string::npos) {
+        rifiuta("e il carattere nullo non puo' stare nel nome di un file");
     }
     return valore;
+}
+
+void richiedi_cartella(const fs::path& cartella) {
+    if (!fs::exists(cartella)) {
+        throw ErroreFile("la cartella " + cartella.string() + " non esiste");
+    }
+    if (!fs::is_directory(cartella)) {
+        throw ErroreFile(cartella.string() + " non e' una cartella");
+    }
 }
 
 Identita identita_da(const Argomenti& argomenti) {

@@ -54,8 +54,12 @@ Argomenti separa(std::span<const std::string> argomenti, std::string_view comand
 // or the first argument in excess.
 void richiedi_file(const Argomenti& argomenti, std::initializer_list<std::string_view> nomi);
 
-// A name the compiled files are named from: not empty, and no folder in it.
+// A name the compiled files are named from: not empty, and no folder in it;
+// ErroreUso saying why otherwise.
 std::string nome_valido(std::string_view opzione, const std::string& valore);
+
+// A folder that must exist; ErroreFile saying what it is otherwise.
+void richiedi_cartella(const std::filesystem::path& cartella);
 
 // The line and train of --linea and --treno, this scenario's by default.
 Identita identita_da(const Argomenti& argomenti);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 
 namespace scenario::autore {
 
@@ -52,6 +54,77 @@ std::string_view descrizione(Genere genere) {
         return "il tracciato";
     }
     return "";
+}
+
+std::vector<Stazione> stazioni(const std::vector<Cella>& celle, const Tabella& tabella) {
+    std::set<int32_t> cartelli;
+    std::map<int32_t, std::size_t> fermate;
+    for (std::size_t i = 0; i < celle.size(); ++i) {
+        if (celle[i].tipo == tipo_cella::cartello) {
+            cartelli.insert(celle[i].dato1);
+        }
+        if (celle[i].tipo == tipo_cella::fermata) {
+            fermate.emplace(celle[i].dato1, i);
+        }
+    }
+    std::vector<Stazione> elenco;
+    for (int32_t voce = voce::prima_stazione; voce <= voce::primo_cartello; ++voce) {
+        const Voce& stazione = tabella[static_cast<std::size_t>(voce)];
+        if (stazione == Voce{} || cartelli.contains(voce)) {
+            break;
+        }
+        const auto fermata = fermate.find(voce);
+        elenco.push_back({voce, stazione.tipo, stazione.posizione, stazione.inizio, stazione.fine,
+                          nome_leggibile(stazione.nome),
+                          fermata == fermate.end() ? std::nullopt
+                                                   : std::optional<std::size_t>(fermata->second)});
+    }
+    return elenco;
+}
+
+FineLinea fine_linea(std::size_t celle, const Tabella* tabella) {
+    const auto ultima = static_cast<int64_t>(celle) - 1;
+    if (tabella != nullptr) {
+        const int32_t lunghezza = (*tabella)[voce::treno_e_linea].fine;
+        if (lunghezza >= 0 && ultima_cella_per(lunghezza) == ultima) {
+            return {lunghezza, true};
+        }
+    }
+    return {ultima * metri_per_cella - metri_oltre_la_linea, false};
+}
+
+std::size_t prima_cella_oltre(const FineLinea& fine) {
+    if (fine.metri <= 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>((fine.metri + metri_per_cella - 1) / metri_per_cella);
+}
+
+std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
+                                         const Tabella* tabella) {
+    const auto k = static_cast<int32_t>(indice);
+    switch (cella.tipo) {
+    case tipo_cella::segnale:
+    case tipo_cella::fine_rallentamento:
+    case tipo_cella::inizio_rallentamento:
+    case tipo_cella::avviso_rallentamento:
+    case tipo_cella::indicatori_v_max:
+    case tipo_cella::cartello:
+        return codifica::metro_punto(k);
+    case tipo_cella::preavviso_rallentamento:
+    case tipo_cella::marca_montagna:
+    case tipo_cella::cambio_codice:
+    case tipo_cella::taglio_codice:
+        return codifica::metro_tratto(k);
+    case tipo_cella::fermata:
+        if (tabella != nullptr && cella.dato1 >= 0 &&
+            cella.dato1 < static_cast<int16_t>(tabella->size())) {
+            return (*tabella)[static_cast<std::size_t>(cella.dato1)].posizione;
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::string nome_leggibile(std::string_view nome) {

@@ -4,9 +4,11 @@
 // follow its layout.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/compiled_layout.h"
 #include "compiler/track_model.h"
@@ -30,6 +32,45 @@ using Tabella = std::array<Voce, voce::numero>;
 // characters (and the codes 0x80 to 0x9F, which Latin-1 leaves to them)
 // become '?'.
 std::string nome_leggibile(std::string_view nome);
+
+// ---- what the compiled files tell of the line --------------------------------
+
+// The stations of the table: entries from 1 upwards up to the first unused
+// one, leaving out the signboard texts that cells of type 14 name; each with
+// its stop cell when a cell of type 10 names its entry (a station of type 25
+// or above has none).
+struct Stazione {
+    int32_t voce = 0;
+    uint8_t tipo = 0;
+    int32_t posizione = 0;
+    int32_t inizio = 0;  // its zone, in metres
+    int32_t fine = 0;
+    std::string nome;  // readable, UTF-8
+    std::optional<std::size_t> fermata;
+};
+std::vector<Stazione> stazioni(const std::vector<Cella>& celle, const Tabella& tabella);
+
+// Where the line ends, in metres: the length its description gave, as the
+// table keeps it, when that length gives this many cells; otherwise the
+// length the number of cells stands for, exact for a multiple of 50. The
+// cells, and the plan, go on 7000 m past it.
+struct FineLinea {
+    int64_t metri = 0;
+    bool dalla_tabella = false;
+};
+FineLinea fine_linea(std::size_t celle, const Tabella* tabella);
+
+// The first cell that lies wholly past the end of the line: it and the
+// cells after it are the margin.
+std::size_t prima_cella_oltre(const FineLinea& fine);
+
+// Where a description puts the object on cell `indice`, in metres: the
+// position that the rule which placed it maps to this cell (exact for a
+// multiple of 50; a position up to 25 m either side lands on the same cell).
+// A station stop gives its station's position, when the table is there.
+// Nothing for an empty cell, or a type no compiler writes.
+std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
+                                         const Tabella* tabella);
 
 // One line naming the byte where the file stops following its layout and
 // what is wrong there; `byte` is the whole file.

@@ -93,14 +93,13 @@ int esegui_profile(std::span<const std::string> argomenti, std::ostream& uscita,
 }
 
 int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita) {
-    static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
+    static constexpr Opzione opzioni[] = {
+        {"-o", true}, {"--linea", true}, {"--treno", true}, {"--senza-margine", false}};
     const Argomenti separati = separa(argomenti, "plot", opzioni);
     richiedi_file(separati, {"CARTELLA"});
     const fs::path cartella = separati.file.front();
     const Identita id = identita_da(separati);
-    if (!fs::is_directory(cartella)) {
-        throw ErroreFile("la cartella " + cartella.string() + " non esiste o non e' una cartella");
-    }
+    richiedi_cartella(cartella);
     Compilati compilati;
     compilati.celle =
         decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
@@ -110,7 +109,7 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita) {
     if (fs::exists(piano)) {
         compilati.tracciato = decodificato(piano, Genere::tracciato, tracciato_dai_byte);
     }
-    const std::string svg = disegno(compilati);
+    const std::string svg = disegno(compilati, !separati.ha("--senza-margine"));
     if (const std::string* file = separati.valore("-o")) {
         scrivi_file(*file, svg);
     } else {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <span>
 #include <variant>
 
@@ -33,6 +32,11 @@ double metro_della_cella(std::size_t cella) {
     return codifica::metro_tratto(static_cast<int32_t>(cella));
 }
 
+// Where the description put the object of a cell.
+double metro_oggetto(const std::vector<Cella>& celle, std::size_t cella) {
+    return posizione_oggetto(celle[cella], cella, nullptr).value_or(metro_della_cella(cella));
+}
+
 // Letters of the names, for fitting them (a generous average width).
 constexpr double corpo_nomi = 11;
 constexpr double larghezza_lettera = 0.66 * corpo_nomi;
@@ -46,6 +50,7 @@ constexpr const char* codice = "#1f5fbf";
 constexpr const char* velocita = "#1f77b4";
 constexpr const char* pendenza = "#8c564b";
 constexpr const char* griglia = "#dddddd";
+constexpr const char* fine = "#000000";
 }  // namespace colore
 
 struct Punto {
@@ -108,21 +113,53 @@ std::vector<Rallentamento> rallentamenti(const std::vector<Cella>& celle) {
         while (fine + 1 < celle.size() && celle[fine].tipo != tipo_cella::fine_rallentamento) {
             ++fine;
         }
-        trovati.push_back({metro_della_cella(i), metro_della_cella(fine), celle[i].dato1});
+        trovati.push_back({metro_oggetto(celle, i), metro_oggetto(celle, fine), celle[i].dato1});
     }
     return trovati;
 }
 
-// Cells of the given types, by the metre where they start.
+// The objects of the given types, each where its description put it.
 std::vector<double> metri_delle_celle(const std::vector<Cella>& celle,
                                       std::initializer_list<uint8_t> tipi) {
     std::vector<double> metri;
     for (std::size_t i = 0; i < celle.size(); ++i) {
         if (std::find(tipi.begin(), tipi.end(), celle[i].tipo) != tipi.end()) {
-            metri.push_back(metro_della_cella(i));
+            metri.push_back(metro_oggetto(celle, i));
         }
     }
     return metri;
+}
+
+// What of the line is drawn: the line ends at `fine` metres, and past it lie
+// the 7000 m of margin that the cells and the plan go on for, drawn paler,
+// or cut off.
+struct Vista {
+    double fine = 0;
+    std::size_t prima_cella_oltre = 0;
+    bool con_margine = true;
+
+    bool oltre(double metro) const { return metro > fine; }
+    bool mostra(double metro) const { return con_margine || !oltre(metro); }
+    // The last metre drawn of something that runs to `ultimo`.
+    double fino_a(double ultimo) const { return con_margine ? ultimo : std::min(ultimo, fine); }
+};
+
+constexpr const char* opacita_margine = "0.35";
+
+// Draws what `disegna` draws for something at `metro`: paler in the margin,
+// not at all when the margin is cut off.
+template <class Disegna>
+void nella_vista(Svg& svg, const Vista& vista, double metro, Disegna disegna) {
+    if (!vista.mostra(metro)) {
+        return;
+    }
+    if (!vista.oltre(metro)) {
+        disegna();
+        return;
+    }
+    svg.apri_gruppo({{"opacity", opacita_margine}});
+    disegna();
+    svg.chiudi_gruppo();
 }
 
 // A round step (1, 2 or 5 times a power of ten) that puts at least
@@ -233,6 +270,13 @@ void avviso(Svg& svg, Punto p) {
                   {"fill", colore::rallentamento}});
 }
 
+// The end of the line: a bar across it, the way it runs being `direzione`.
+void fine(Svg& svg, Punto p, Punto direzione) {
+    const Punto traverso{-direzione.y * 8, direzione.x * 8};
+    linea(svg, {p.x - traverso.x, p.y - traverso.y}, {p.x + traverso.x, p.y + traverso.y},
+          colore::fine, 3.5);
+}
+
 void codice(Svg& svg, Punto p) {
     svg.elemento("path", {{"d", poligono({{p.x, p.y - 4.5},
                                           {p.x + 4.5, p.y},
@@ -300,10 +344,11 @@ private:
 // Where the plan goes on the page.
 class Pianta {
 public:
-    Pianta(const Tracciato& tracciato, double alto) : tracciato_(tracciato) {
+    // Fitted to the metres up to `ultimo`, those that are drawn.
+    Pianta(const Tracciato& tracciato, double alto, double ultimo) : tracciato_(tracciato) {
         double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
         bool primo = true;
-        for (double metro = 0; metro < static_cast<double>(tracciato.size()); metro += passo_piano) {
+        for (double metro = 0; metro <= ultimo; metro += passo_piano) {
             if (const auto p = metro_posato(tracciato, metro)) {
                 min_x = primo ? p->x : std::min(min_x, p->x);
                 max_x = primo ? p->x : std::max(max_x, p->x);
@@ -352,7 +397,21 @@ public:
         return risultato;
     }
 
-    double ultimo_metro() const { return static_cast<double>(tracciato_.size()) - 1; }
+    // The way the line runs on the page at `metro`, as a unit step; straight
+    // up where the plan cannot tell.
+    Punto direzione(double metro) const {
+        const auto prima = al_metro(std::max(metro - 10, 0.0));
+        const auto dopo = al_metro(metro + 10);
+        const auto da = prima ? prima : al_metro(metro);
+        const auto a = dopo ? dopo : al_metro(metro);
+        if (da && a) {
+            const double lungo = std::hypot(a->x - da->x, a->y - da->y);
+            if (lungo > 0) {
+                return {(a->x - da->x) / lungo, (a->y - da->y) / lungo};
+            }
+        }
+        return {0, -1};
+    }
 
 private:
     const Tracciato& tracciato_;
@@ -420,7 +479,7 @@ void barra_scala(Svg& svg, Punto inizio, double scala) {
 
 // The plan, from `alto` down; returns where it ends.
 double disegna_pianta(Svg& svg, const Compilati& compilati, const std::vector<Stazione>& elenco,
-                      double alto) {
+                      const Vista& vista, double alto) {
     scritta(svg, {margine, alto + 16}, "Pianta della linea (nord in alto)", 15, "start", "bold");
     alto += 40;
     if (!compilati.tracciato || compilati.tracciato->empty()) {
@@ -428,34 +487,39 @@ double disegna_pianta(Svg& svg, const Compilati& compilati, const std::vector<St
                 "Nessun tracciato: lo scenario e' stato compilato senza, o il file manca.", 12);
         return alto + 30;
     }
-    const Pianta pianta(*compilati.tracciato, alto);
-    const auto linea_intera = pianta.tratti(0, pianta.ultimo_metro(), passo_piano);
+    const double ultimo = vista.fino_a(static_cast<double>(compilati.tracciato->size()) - 1);
+    const Pianta pianta(*compilati.tracciato, alto, ultimo);
+    const auto linea_intera = pianta.tratti(0, std::min(vista.fine, ultimo), passo_piano);
     segmenti(svg, linea_intera, colore::linea, 2.2);
+    std::vector<Punto> ostacoli = punti_fitti(linea_intera);
+    if (vista.con_margine && vista.fine < ultimo) {
+        const auto oltre = pianta.tratti(std::max(vista.fine, 0.0), ultimo, passo_piano);
+        segmenti(svg, oltre, colore::linea, 2.2, opacita_margine);
+        const auto punti = punti_fitti(oltre);
+        ostacoli.insert(ostacoli.end(), punti.begin(), punti.end());
+    }
 
     for (const Rallentamento& r : rallentamenti(compilati.celle)) {
-        segmenti(svg, pianta.tratti(r.inizio, r.fine, 10), colore::rallentamento, 7, "0.75");
+        nella_vista(svg, vista, r.inizio, [&] {
+            segmenti(svg, pianta.tratti(r.inizio, vista.fino_a(r.fine), 10), colore::rallentamento,
+                     7, "0.75");
+        });
     }
-    for (const double metro : metri_delle_celle(compilati.celle, {tipo_cella::avviso_rallentamento})) {
-        if (const auto p = pianta.al_metro(metro)) {
-            simbolo::avviso(svg, *p);
+    const auto simboli = [&](std::initializer_list<uint8_t> tipi, void (*disegna)(Svg&, Punto)) {
+        for (const double metro : metri_delle_celle(compilati.celle, tipi)) {
+            if (const auto p = pianta.al_metro(metro)) {
+                nella_vista(svg, vista, metro, [&] { disegna(svg, *p); });
+            }
         }
-    }
-    for (const double metro : metri_delle_celle(compilati.celle, {tipo_cella::segnale})) {
-        if (const auto p = pianta.al_metro(metro)) {
-            simbolo::segnale(svg, *p);
-        }
-    }
-    for (const double metro : metri_delle_celle(compilati.celle,
-                                                {tipo_cella::cambio_codice, tipo_cella::taglio_codice})) {
-        if (const auto p = pianta.al_metro(metro)) {
-            simbolo::codice(svg, *p);
-        }
-    }
+    };
+    simboli({tipo_cella::avviso_rallentamento}, simbolo::avviso);
+    simboli({tipo_cella::segnale}, simbolo::segnale);
+    simboli({tipo_cella::cambio_codice, tipo_cella::taglio_codice}, simbolo::codice);
 
-    std::vector<Punto> ostacoli = punti_fitti(linea_intera);
     std::vector<std::pair<Punto, const Stazione*>> posti;
     for (const Stazione& stazione : elenco) {
-        if (const auto p = pianta.al_metro(stazione.posizione)) {
+        const auto p = pianta.al_metro(stazione.posizione);
+        if (p && vista.mostra(stazione.posizione)) {
             posti.emplace_back(*p, &stazione);
             for (const double dx : {-5.0, 0.0, 5.0}) {
                 for (const double dy : {-5.0, 0.0, 5.0}) {
@@ -464,10 +528,20 @@ double disegna_pianta(Svg& svg, const Compilati& compilati, const std::vector<St
             }
         }
     }
+    const auto punto_fine = pianta.al_metro(vista.fine);
+    if (punto_fine) {
+        ostacoli.push_back(*punto_fine);
+    }
     Etichette etichette(std::move(ostacoli), larghezza - margine);
-    for (const auto& [punto, stazione] : posti) {
-        simbolo::stazione(svg, punto);
-        etichette.metti(svg, punto, stazione->nome);
+    for (const auto& posto : posti) {
+        nella_vista(svg, vista, posto.second->posizione, [&] {
+            simbolo::stazione(svg, posto.first);
+            etichette.metti(svg, posto.first, posto.second->nome);
+        });
+    }
+    if (punto_fine) {
+        simbolo::fine(svg, *punto_fine, pianta.direzione(vista.fine));
+        etichette.metti(svg, *punto_fine, "fine della linea");
     }
 
     freccia_nord(svg, {larghezza - margine - 30, alto + 40});
@@ -500,8 +574,16 @@ void tratto_velocita_rallentamento(Svg& svg, Punto p) {
     linea(svg, {p.x - 9, p.y}, {p.x + 9, p.y}, colore::rallentamento, 2.5, "5 3");
 }
 
-double disegna_legenda(Svg& svg, double alto) {
-    const VoceLegenda voci[] = {
+void fine_in_legenda(Svg& svg, Punto p) {
+    linea(svg, {p.x - 9, p.y}, {p.x + 9, p.y}, colore::linea, 2.2);
+    simbolo::fine(svg, p, {1, 0});
+}
+void tratto_margine(Svg& svg, Punto p) {
+    segmenti(svg, {{{p.x - 9, p.y}, {p.x + 9, p.y}}}, colore::linea, 2.2, opacita_margine);
+}
+
+double disegna_legenda(Svg& svg, const Vista& vista, double alto) {
+    std::vector<VoceLegenda> voci = {
         {simbolo::stazione, "stazione"},
         {simbolo::segnale, "segnale"},
         {tratto_rallentamento, "rallentamento (inizio-fine)"},
@@ -510,7 +592,11 @@ double disegna_legenda(Svg& svg, double alto) {
         {tratto_velocita, "limite di velocita' (km/h)"},
         {tratto_velocita_rallentamento, "velocita' del rallentamento"},
         {tratto_pendenza, "pendenza (per mille)"},
+        {fine_in_legenda, "fine della linea"},
     };
+    if (vista.con_margine) {
+        voci.push_back({tratto_margine, "oltre la fine: il margine di 7000 m, piu' chiaro"});
+    }
     scritta(svg, {margine, alto + 14}, "Legenda", 12, "start", "bold");
     double x = margine + 70;
     double y = alto + 10;
@@ -529,8 +615,12 @@ double disegna_legenda(Svg& svg, double alto) {
 
 // The chart of gradient and speed limit along the line, from `alto` down.
 double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Stazione>& elenco,
-                       double alto) {
-    const std::vector<Cella>& celle = compilati.celle;
+                       const Vista& vista, double alto) {
+    // Cut off, the chart ends with the cell in which the line ends.
+    const std::vector<Cella>& tutte = compilati.celle;
+    const std::span<const Cella> celle(
+        tutte.data(),
+        vista.con_margine ? tutte.size() : std::min(tutte.size(), vista.prima_cella_oltre));
     scritta(svg, {margine, alto + 16}, "Pendenza e limite di velocita' lungo la linea", 15, "start",
             "bold");
     // The names of the stations stand upright above the chart: room for the
@@ -544,7 +634,8 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
                                static_cast<double>(nome_piu_lungo) + 20);
     const double cima = alto + 30 + fascia_nomi;
     const double fondo = cima + grafico_altezza;
-    const double totale = std::max(metro_della_cella(celle.size()), metro_della_cella(1));
+    const double totale =
+        std::max(vista.fino_a(metro_della_cella(tutte.size())), metro_della_cella(1));
     const auto x_di = [&](double metro) {
         return grafico_sinistra + std::clamp(metro, 0.0, totale) / totale * grafico_larghezza;
     };
@@ -559,7 +650,12 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
         }
         velocita_max = std::max(velocita_max, static_cast<double>(codifica::limite(cella.velocita)));
     }
-    const auto elenco_rallentamenti = rallentamenti(celle);
+    std::vector<Rallentamento> elenco_rallentamenti;
+    for (const Rallentamento& r : rallentamenti(tutte)) {
+        if (vista.mostra(r.inizio)) {
+            elenco_rallentamenti.push_back({r.inizio, vista.fino_a(r.fine), r.velocita});
+        }
+    }
     for (const Rallentamento& r : elenco_rallentamenti) {
         velocita_max = std::max(velocita_max, static_cast<double>(r.velocita));
     }
@@ -577,7 +673,8 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
 
     // Grid and axes.
     const double destra = grafico_sinistra + grafico_larghezza;
-    const double passo_km = passo_tondo(totale / 1000 / grafico_larghezza, 45);
+    // Labels carry one decimal: no finer step than 0.1 km.
+    const double passo_km = std::max(passo_tondo(totale / 1000 / grafico_larghezza, 45), 0.1);
     for (double km = 0; km * 1000 <= totale + 1e-6; km += passo_km) {
         const double x = x_di(km * 1000);
         linea(svg, {x, cima}, {x, fondo}, colore::griglia, 1);
@@ -659,6 +756,9 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     // right where names would touch.
     double prossima_x = 0;
     for (const Stazione& stazione : elenco) {
+        if (!vista.mostra(stazione.posizione)) {
+            continue;
+        }
         const double x = x_di(stazione.posizione);
         linea(svg, {x, cima}, {x, fondo}, "#999999", 0.8, "3 3");
         const double nome_x = std::max(x, prossima_x);
@@ -677,57 +777,60 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     scritta(svg, {grafico_sinistra - 8, riga_segnali + 4}, "segnali", 11, "end");
     scritta(svg, {grafico_sinistra - 8, riga_rallentamenti + 4}, "rallentamenti", 11, "end");
     scritta(svg, {grafico_sinistra - 8, riga_codici + 4}, "codici", 11, "end");
-    for (const double metro : metri_delle_celle(celle, {tipo_cella::segnale})) {
-        simbolo::segnale(svg, {x_di(metro), riga_segnali});
-    }
+    const auto simboli = [&](std::initializer_list<uint8_t> tipi, void (*disegna)(Svg&, Punto),
+                             double riga) {
+        for (const double metro : metri_delle_celle(tutte, tipi)) {
+            if (vista.mostra(metro)) {
+                disegna(svg, {x_di(metro), riga});
+            }
+        }
+    };
+    simboli({tipo_cella::segnale}, simbolo::segnale, riga_segnali);
     for (const Rallentamento& r : elenco_rallentamenti) {
         linea(svg, {x_di(r.inizio), riga_rallentamenti},
               {std::max(x_di(r.fine), x_di(r.inizio) + 3), riga_rallentamenti},
               colore::rallentamento, 7);
     }
-    for (const double metro : metri_delle_celle(celle, {tipo_cella::avviso_rallentamento})) {
-        simbolo::avviso(svg, {x_di(metro), riga_rallentamenti});
+    simboli({tipo_cella::avviso_rallentamento}, simbolo::avviso, riga_rallentamenti);
+    simboli({tipo_cella::cambio_codice, tipo_cella::taglio_codice}, simbolo::codice, riga_codici);
+
+    // The end of the line across the chart and its rows; past it the margin
+    // under a veil that makes all of it paler, the axis left clear.
+    const double x_fine = x_di(vista.fine);
+    const double sotto = riga_codici + 12;
+    if (vista.con_margine && x_fine < destra) {
+        for (const auto& [da, a] : {std::pair{alto + 30, fondo}, std::pair{riga_segnali - 12, sotto}}) {
+            svg.elemento("rect", {{"x", misura(x_fine)},
+                                  {"y", misura(da)},
+                                  {"width", misura(destra - x_fine)},
+                                  {"height", misura(a - da)},
+                                  {"fill", "#ffffff"},
+                                  {"fill-opacity", "0.65"}});
+        }
+        scritta(svg, {x_fine + 5, cima + 14}, "margine", 11, "start", "", "#555555");
     }
-    for (const double metro :
-         metri_delle_celle(celle, {tipo_cella::cambio_codice, tipo_cella::taglio_codice})) {
-        simbolo::codice(svg, {x_di(metro), riga_codici});
-    }
-    return riga_codici + 20;
+    linea(svg, {x_fine, cima}, {x_fine, sotto}, colore::fine, 1.5, "6 3");
+    scritta(svg, {x_fine - 5, cima + 14}, "fine della linea", 11, "end", "bold");
+    return sotto + 8;
 }
 
 }  // namespace
 
-std::vector<Stazione> stazioni(const Compilati& compilati) {
-    std::set<int32_t> cartelli;
-    for (const Cella& cella : compilati.celle) {
-        if (cella.tipo == tipo_cella::cartello) {
-            cartelli.insert(cella.dato1);
-        }
-    }
-    std::vector<Stazione> elenco;
-    for (int32_t voce = voce::prima_stazione; voce <= voce::primo_cartello; ++voce) {
-        const Voce& stazione = compilati.tabella[static_cast<std::size_t>(voce)];
-        if (stazione == Voce{} || cartelli.contains(voce)) {
-            break;
-        }
-        elenco.push_back({stazione.posizione, nome_leggibile(stazione.nome)});
-    }
-    return elenco;
-}
-
-std::string disegno(const Compilati& compilati) {
+std::string disegno(const Compilati& compilati, bool con_margine) {
     const std::string linea_nome = nome_leggibile(compilati.tabella[voce::sfondi].nome);
     const std::string treno = nome_leggibile(compilati.tabella[voce::ripetizione].nome);
     const std::string titolo = linea_nome + ", treno " + treno;
-    const std::vector<Stazione> elenco = stazioni(compilati);
+    const std::vector<Stazione> elenco = stazioni(compilati.celle, compilati.tabella);
 
     Svg svg(titolo);
     svg.elemento("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
     svg.apri_gruppo({{"font-family", "DejaVu Sans, Arial, sans-serif"}, {"fill", "#222222"}});
     scritta(svg, {margine, 30}, titolo, 18, "start", "bold");
-    double alto = disegna_pianta(svg, compilati, elenco, altezza_titolo);
-    alto = disegna_legenda(svg, alto);
-    alto = disegna_grafico(svg, compilati, elenco, alto + 10);
+    const FineLinea fine = fine_linea(compilati.celle.size(), &compilati.tabella);
+    const Vista vista{static_cast<double>(fine.metri), prima_cella_oltre(fine), con_margine};
+    double alto = disegna_pianta(svg, compilati, elenco, vista, altezza_titolo);
+    alto = disegna_legenda(svg, vista, alto);
+    alto = disegna_grafico(svg, compilati, elenco, vista, alto + 10);
     svg.chiudi_gruppo();
     return svg.documento(larghezza, alto + margine);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A drawing of one compiled scenario: the plan of the line, north up, with
 // its stations, signals, slowdowns and code changes, and under it a chart of
-// gradient and speed limit along the line.
+// gradient and speed limit along the line; each object where its
+// description put it.
 
 #include <optional>
 #include <string>
@@ -18,15 +19,9 @@ struct Compilati {
     std::optional<Tracciato> tracciato;  // none when compiled without the plan
 };
 
-// The stations of the table: entries from 1 upwards up to the first unused
-// one, leaving out the signboard texts that cells of type 14 name.
-struct Stazione {
-    int32_t posizione = 0;
-    std::string nome;  // readable, UTF-8
-};
-std::vector<Stazione> stazioni(const Compilati& compilati);
-
-// The whole SVG document.
-std::string disegno(const Compilati& compilati);
+// The whole SVG document. The end of the line is marked on the plan and the
+// chart; what lies past it, the margin of the cells and the plan, is drawn
+// paler, or, without `con_margine`, not at all.
+std::string disegno(const Compilati& compilati, bool con_margine = true);
 
 }  // namespace scenario::autore

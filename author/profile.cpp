@@ -1,7 +1,10 @@
 #include "author/profile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 
 namespace scenario::autore {
 
@@ -68,8 +71,6 @@ std::string voce_nominata(std::string_view cosa, int16_t voce, const Tabella* ta
 
 std::string oggetto(const Cella& cella, const Tabella* tabella) {
     switch (cella.tipo) {
-    case tipo_cella::vuota:
-        return "";
     case tipo_cella::segnale:
         return segnale(cella);
     case tipo_cella::fine_rallentamento:
@@ -120,44 +121,92 @@ std::string campo_csv(const std::string& testo) {
     return citato + '"';
 }
 
-constexpr std::size_t colonne = 8;
+constexpr std::size_t colonne = 10;
 
 constexpr std::array<std::string_view, colonne> intestazioni_csv{
-    "cella",         "km (inizio della cella = cella x 0.05)",
-    "pendenza",      "velocita (km/h)",
-    "aderenza",      "montagna",
-    "preavviso",     "oggetti"};
+    "cella",           "km (inizio della cella = cella x 0.05)",
+    "m (posizione dell'oggetto)", "pendenza",
+    "velocita (km/h)", "aderenza",
+    "montagna",        "preavviso",
+    "margine (oltre la fine della linea)", "oggetti"};
 
 constexpr std::array<std::string_view, colonne> intestazioni_testo{
-    "cella", "km", "pendenza", "km/h", "aderenza", "montagna", "preavviso", "oggetti"};
+    "cella",    "km",       "m",         "pendenza", "km/h",
+    "aderenza", "montagna", "preavviso", "margine",  "oggetti"};
 
 // Widths of the text columns but the last, right-aligned.
-constexpr std::array<std::size_t, colonne - 1> larghezze{5, 7, 8, 5, 8, 8, 9};
+constexpr std::array<std::size_t, colonne - 1> larghezze{5, 7, 7, 8, 5, 8, 8, 9, 7};
 
 constexpr std::string_view spiegazione =
     "# km: dall'origine della linea all'inizio della cella (cella k = k x 0.05 km, 50 m per "
-    "cella); un oggetto posto a p metri sta nella cella p/50 + 1.\n"
+    "cella).\n"
+    "# m: dove la descrizione pone l'oggetto della riga (il primo, se sono piu' d'uno): p per "
+    "un segnale, un rallentamento, un indicatore o un cartello posto a p metri, che sta nella "
+    "cella p/50 + 1 arrotondata; per un cambio o un taglio di codice, che sta nella cella p/50; "
+    "per una fermata, la posizione della sua stazione. Un p fino a 25 m piu' in qua o piu' in "
+    "la' cade nella stessa cella.\n"
     "# pendenza: quella della descrizione della linea, vuota dove la cella non l'ha; km/h: "
     "limite di velocita'; montagna: tipo di tratto, vuoto fuori dai tratti; preavviso: segno "
-    "di avvicinamento a un segnale o a una fermata, vuoto se non c'e'.\n";
+    "di avvicinamento a un segnale o a una fermata, vuoto se non c'e'.\n"
+    "# margine: si' per le celle oltre la fine della linea, i 7000 m che le celle hanno in "
+    "piu'.\n"
+    "# Ogni stazione della tabella sta nella cella della sua posizione, con la sua cella di "
+    "fermata o senza (i tipi da 25 in su non ne hanno).\n";
+
+// What the row names, each thing with the position a description gives it.
+struct Cosa {
+    std::string testo;
+    std::optional<int32_t> posizione;
+};
+
+std::string stazione(const Stazione& s) {
+    std::string testo = "stazione " + numero(s.voce) + ": " + s.nome + ", tipo " + numero(s.tipo);
+    testo += s.fermata ? ", fermata nella cella " + std::to_string(*s.fermata) : ", senza fermata";
+    return testo + ", zona da " + numero(s.inizio) + " a " + numero(s.fine) + " m";
+}
 
 std::array<std::string, colonne> riga(const Cella& cella, std::size_t indice,
-                                      const Tabella* tabella) {
-    std::string descritti = oggetto(cella, tabella);
+                                      const Tabella* tabella, bool margine,
+                                      const std::vector<Cosa>& stazioni_qui) {
+    std::vector<Cosa> cose;
     // The file's markers on cell 1 (5121 and the check code).
     if (indice == 1 && cella.tipo == tipo_cella::vuota && (cella.dato1 != 0 || cella.dato2 != 0)) {
-        descritti = "marcatore " + numero(cella.dato1) + ", codice di controllo " +
-                    numero(cella.dato2);
+        cose.push_back({"marcatore " + numero(cella.dato1) + ", codice di controllo " +
+                            numero(cella.dato2),
+                        std::nullopt});
+    } else if (cella.tipo != tipo_cella::vuota) {
+        cose.push_back({oggetto(cella, tabella), posizione_oggetto(cella, indice, tabella)});
+    }
+    cose.insert(cose.end(), stazioni_qui.begin(), stazioni_qui.end());
+    std::string descritti;
+    for (std::size_t i = 0; i < cose.size(); ++i) {
+        descritti += i == 0 ? "" : "; ";
+        descritti += cose[i].testo;
+        if (i > 0 && cose[i].posizione) {
+            descritti += " (" + numero(*cose[i].posizione) + " m)";
+        }
     }
     const auto se_non_zero = [](int32_t valore) { return valore == 0 ? "" : numero(valore); };
     return {std::to_string(indice),
             km(indice),
+            !cose.empty() && cose.front().posizione ? numero(*cose.front().posizione) : "",
             cella.pendenza == 0 ? "" : numero(codifica::gradiente(cella.pendenza)),
             numero(codifica::limite(cella.velocita)),
             numero(cella.aderenza),
             se_non_zero(cella.montagna),
             se_non_zero(cella.preavviso),
+            margine ? "si'" : "",
             std::move(descritti)};
+}
+
+// The line before the first cell of the margin, in the text form.
+std::string riga_fine(const FineLinea& fine, std::size_t prima_oltre) {
+    return "# fine della linea: " + std::string(fine.dalla_tabella ? "" : "circa ") +
+           std::to_string(fine.metri) + " m" +
+           (fine.dalla_tabella ? " (lunghezza del percorso)"
+                               : " (dal numero delle celle: la tabella non c'e')") +
+           "; dalla cella " + std::to_string(prima_oltre) +
+           " le celle sono il margine di 7000 m oltre la linea\n";
 }
 
 std::string allineata(const std::array<std::string_view, colonne>& campi) {
@@ -188,11 +237,30 @@ std::string in_csv(const std::array<std::string_view, colonne>& campi) {
 
 std::string profilo(const std::vector<Cella>& celle, const Tabella* tabella,
                     FormatoProfilo formato) {
-    const auto scrivi = formato == FormatoProfilo::csv ? in_csv : allineata;
-    std::string testo = formato == FormatoProfilo::csv ? "" : std::string(spiegazione);
-    testo += scrivi(formato == FormatoProfilo::csv ? intestazioni_csv : intestazioni_testo);
+    const bool csv = formato == FormatoProfilo::csv;
+    const auto scrivi = csv ? in_csv : allineata;
+    // Each station of the table on the cell of its position.
+    std::map<std::size_t, std::vector<Cosa>> stazioni_per_cella;
+    if (tabella != nullptr && !celle.empty()) {
+        for (const Stazione& s : stazioni(celle, *tabella)) {
+            const int32_t cella = std::clamp(cella_tratto(s.posizione), 0,
+                                             static_cast<int32_t>(celle.size()) - 1);
+            stazioni_per_cella[static_cast<std::size_t>(cella)].push_back({stazione(s), s.posizione});
+        }
+    }
+    const FineLinea fine = fine_linea(celle.size(), tabella);
+    const std::size_t prima_oltre = prima_cella_oltre(fine);
+
+    std::string testo = csv ? "" : std::string(spiegazione);
+    testo += scrivi(csv ? intestazioni_csv : intestazioni_testo);
     for (std::size_t i = 0; i < celle.size(); ++i) {
-        const auto campi = riga(celle[i], i, tabella);
+        if (!csv && i == prima_oltre) {
+            testo += riga_fine(fine, prima_oltre);
+        }
+        const auto trovate = stazioni_per_cella.find(i);
+        const auto campi = riga(celle[i], i, tabella, i >= prima_oltre,
+                                trovate == stazioni_per_cella.end() ? std::vector<Cosa>{}
+                                                                    : trovate->second);
         std::array<std::string_view, colonne> viste;
         for (std::size_t c = 0; c < colonne; ++c) {
             viste[c] = campi[c];

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "author/command_line.h"
-#include "author/inspection.h"
+#include "author/commands.h"
 #include "author/meanings.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
@@ -18,86 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view uso =
-    "uso: scenario-tool compile|check FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] "
-    "[--treno NUMERO] [--senza-tracciato], dump FILE [--json], profile FILE_CELLE [--csv], "
-    "plot CARTELLA [-o FILE.svg] (--help spiega tutto)";
-
-constexpr std::string_view aiuto =
-    R"(uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME]
-                             [--treno NUMERO] [--senza-tracciato]
-     scenario-tool check FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO]
-                           [--senza-tracciato]
-     scenario-tool dump FILE [--json]
-     scenario-tool profile FILE_CELLE [--csv]
-     scenario-tool plot CARTELLA [-o FILE.svg] [--linea NOME] [--treno NUMERO]
-     scenario-tool --help
-
-Compila la descrizione di una linea e quella di un treno con lo stesso
-compilatore del programma dello scenario, e dice dove sono gli errori; mostra
-che cosa c'e' nei file compilati.
-
-comandi:
-  compile   legge le due descrizioni, posa i cambi di codice e scrive i file
-            compilati nella CARTELLA: il tracciato NOME_linea.dat, la tabella
-            NOME_NUMERO.sim e le celle NOME_NUMERO.dat, ciascuno sostituito
-            per intero. Dopo un errore fatale, o se la descrizione della linea
-            non crea le celle, la CARTELLA resta com'era.
-  check     legge e controlla le due descrizioni allo stesso modo, senza
-            scrivere nulla.
-  dump      scrive un file compilato in chiaro: un record per riga, ogni
-            campo con il suo nome. Il file e' riconosciuto dal nome:
-            NOME_linea.dat e' il tracciato, NOME.sim la tabella, un altro
-            NOME.dat le celle.
-  profile   una riga per cella del FILE_CELLE: km dall'origine della linea
-            all'inizio della cella (cella k = k x 0,05 km), pendenza, limite
-            di velocita' in km/h, aderenza, tipo di tratto (montagna), segno
-            di avvicinamento (preavviso) e gli oggetti della cella in parole.
-            Se accanto c'e' la tabella (lo stesso nome con .sim), stazioni e
-            cartelli hanno il loro nome.
-  plot      disegna in SVG lo scenario compilato nella CARTELLA: la pianta
-            della linea, nord in alto, con stazioni, segnali, rallentamenti e
-            cambi di codice, e sotto il grafico di pendenza e limite di
-            velocita' lungo la linea. Senza il file del tracciato disegna solo
-            il grafico.
-
-opzioni:
-  -o CARTELLA         cartella, gia' esistente, dei file compilati (solo per
-                      compile; predefinita: la cartella corrente)
-  -o FILE.svg         file del disegno, sostituito per intero (solo per plot;
-                      predefinito: l'uscita standard)
-  --linea NOME        nome della linea, da cui prendono nome i file compilati
-                      (predefinito: "Metropolitana di Orvalla Linea A
-                      Corvesca-Sarvedano")
-  --treno NUMERO      numero del treno (predefinito: "54")
-  --senza-tracciato   compila senza tracciato: le righe delle curve non sono
-                      lette e il file del tracciato non e' scritto
-  --json              dump in JSON: un oggetto con l'elenco dei record
-  --csv               profile in CSV, con una riga di intestazione
-  -h, --help          mostra questo aiuto
-
-I file FILE_LINEA e FILE_TRENO non sono mai cambiati ne' cancellati: il
-compilatore lavora su copie in una cartella sua.
-
-Ogni errore e' scritto cosi', nell'ordine in cui e' trovato (l'ultimo e' il
-codice della compilazione):
-  FILE:RIGA: errore CODICE: SIGNIFICATO (posizione N m)
-RIGA e' la riga del campo letto per ultimo; gli errori della posa dei cambi
-di codice (11, 12, 13) e quelli fatali (1250, 1251) non hanno riga ma dicono
-la posizione.
-
-Un file compilato troncato o incoerente e' segnalato con il byte dove smette
-di seguire la sua forma:
-  scenario-tool: FILE: byte N: CHE COSA NON VA
-
-stato di uscita:
-  0   nessun errore
-  1   errori nelle descrizioni o nella posa (con compile i file compilati sono
-      scritti lo stesso, come fa il programma)
-  2   errore fatale (1250, 1251), file illeggibile, file compilato troncato o
-      incoerente, o uso sbagliato
-)";
-
 struct Richiesta {
     bool scrive = true;             // compile; check writes nothing
     std::vector<std::string> file;  // the line description, then the train description
@@ -106,7 +26,7 @@ struct Richiesta {
     int32_t con_tracciato = 1;
 };
 
-Richiesta analizza(const std::string& comando, std::span<const std::string> resto) {
+Richiesta analizza(std::string_view comando, std::span<const std::string> resto) {
     Richiesta richiesta;
     richiesta.scrive = comando == "compile";
     // check takes the options of compile but the folder.
@@ -156,8 +76,8 @@ void scrivi(const Compilazione& compilazione, const Identita& id, const fs::path
 
 int esegui_richiesta(const Richiesta& richiesta, std::ostream& errori) {
     const fs::path& cartella = richiesta.cartella;
-    if (richiesta.scrive && !fs::is_directory(cartella)) {
-        throw ErroreFile("la cartella " + cartella.string() + " non esiste o non e' una cartella");
+    if (richiesta.scrive) {
+        richiedi_cartella(cartella);
     }
     const std::string& file_linea = richiesta.file[0];
     const std::string& file_treno = richiesta.file[1];
@@ -233,34 +153,41 @@ std::vector<std::string> diagnostiche(const Compilazione& compilazione, const Id
     return righe;
 }
 
+int esegui_compile(std::span<const std::string> argomenti, std::ostream&, std::ostream& errori) {
+    return esegui_richiesta(analizza("compile", argomenti), errori);
+}
+
+int esegui_check(std::span<const std::string> argomenti, std::ostream&, std::ostream& errori) {
+    return esegui_richiesta(analizza("check", argomenti), errori);
+}
+
 int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {
     const std::string prefisso = std::string(nome_strumento) + ": ";
-    if (std::any_of(argomenti.begin(), argomenti.end(),
-                    [](const std::string& a) { return a == "-h" || a == "--help"; })) {
-        uscita << aiuto;
+    const auto chiesto = [argomenti](std::initializer_list<std::string_view> opzioni) {
+        return std::any_of(argomenti.begin(), argomenti.end(), [opzioni](const std::string& a) {
+            return std::find(opzioni.begin(), opzioni.end(), a) != opzioni.end();
+        });
+    };
+    if (chiesto({"-h", "--help"})) {
+        uscita << aiuto();
         return stato::pulito;
     }
+    if (chiesto({"--version"})) {
+        uscita << nome_strumento << ' ' << versione() << '\n';
+        return stato::pulito;
+    }
+    const Comando* comando = nullptr;
     try {
         if (argomenti.empty()) {
             throw ErroreUso("manca il comando");
         }
-        const std::string& comando = argomenti.front();
-        const auto resto = argomenti.subspan(1);
-        if (comando == "compile" || comando == "check") {
-            return esegui_richiesta(analizza(comando, resto), errori);
+        comando = comando_di_nome(argomenti.front());
+        if (comando == nullptr) {
+            throw ErroreUso("comando sconosciuto \"" + argomenti.front() + "\"");
         }
-        if (comando == "dump") {
-            return esegui_dump(resto, uscita);
-        }
-        if (comando == "profile") {
-            return esegui_profile(resto, uscita, errori);
-        }
-        if (comando == "plot") {
-            return esegui_plot(resto, uscita);
-        }
-        throw ErroreUso("comando sconosciuto \"" + comando + "\"");
+        return comando->esegui(argomenti.subspan(1), uscita, errori);
     } catch (const ErroreUso& errore) {
-        errori << prefisso << errore.what() << "; " << uso << '\n';
+        errori << prefisso << errore.what() << '\n' << uso_breve(comando) << '\n';
     } catch (const ErroreFile& errore) {
         errori << prefisso << errore.what() << '\n';
     } catch (const std::exception& errore) {

@@ -46,6 +46,13 @@ std::vector<std::string> file_compilati(const Compilazione& compilazione, const 
 std::vector<std::string> diagnostiche(const Compilazione& compilazione, const Identita& id,
                                       std::string_view file_linea, std::string_view file_treno);
 
+// The commands compile and check, on the arguments after the command's name;
+// the errors found go to `errori`. Return the exit status.
+int esegui_compile(std::span<const std::string> argomenti, std::ostream& uscita,
+                   std::ostream& errori);
+int esegui_check(std::span<const std::string> argomenti, std::ostream& uscita,
+                 std::ostream& errori);
+
 // The whole tool; `argomenti` without the program's own name. Returns the
 // exit status.
 int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori);

@@ -33,11 +33,21 @@ void esegui_sequenza(platform::Folder& cartella, const Identita& id) {
     memorizza_percorso(modello, cartella, 1);
 }
 
+std::vector<std::string> file_lasciati(const Identita& id) {
+    return {nome_note(id),           nome_rallentamenti(id),     nome_scheda_treno(id),
+            nome_piano_compilato(id), nome_tabella_compilata(id), nome_celle_compilate(id)};
+}
+
 int avvia(Finestra& finestra, platform::Folder& cartella) {
     const Identita id = identita_scenario();
     finestra.mostra();
     try {
         esegui_sequenza(cartella, id);
+        std::vector<std::string> percorsi;
+        for (const std::string& nome : file_lasciati(id)) {
+            percorsi.push_back(cartella.path_of(nome));
+        }
+        finestra.fatto(percorsi);
         return uscita::normale;
     } catch (const ErroreFatale& fatale) {
         finestra.errore(testo_errore(fatale.codice()));

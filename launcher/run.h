@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "description/file_names.h"
 #include "platform/folder.h"
@@ -22,6 +23,8 @@ public:
     // of its own: a failure of the system (a file that cannot be written), or
     // descriptions that gave no cells.
     virtual void guasto(const std::string& testo) = 0;
+    // The end of a normal run: the full names of the files it left.
+    virtual void fatto(const std::vector<std::string>& percorsi) = 0;
 };
 
 // Exit status of the process.
@@ -34,6 +37,10 @@ inline constexpr int senza_celle = 3;  // the descriptions gave nothing to compi
 
 // " Errore n. " followed by the code.
 std::string testo_errore(std::string_view codice);
+
+// The files a normal run leaves in its folder, in the order it writes them:
+// the crew documents, then the line plan, the table and the cells.
+std::vector<std::string> file_lasciati(const Identita& id);
 
 // The run's steps after the window is up: the description files, the crew
 // documents and the compiler, in this order.

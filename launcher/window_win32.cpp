@@ -100,6 +100,10 @@ public:
 
     void guasto(const std::string& testo) override { messaggio(testo, MB_OK | MB_ICONERROR); }
 
+    // The window just closes: its files are beside the program, where the
+    // user put it.
+    void fatto(const std::vector<std::string>&) override {}
+
 private:
     void messaggio(const std::string& testo, UINT tipo) {
         MessageBoxW(finestra_, platform::in_wide(testo).c_str(), titolo, tipo);

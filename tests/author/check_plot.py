@@ -3,8 +3,10 @@
 Runs the scenario program in a folder of its own, then scenario-tool plot on
 that folder and scenario-tool dump --json on each compiled file. The drawing
 must be well-formed XML whose root is an SVG element and whose texts hold the
-names of the 21 stations; each dump must be valid JSON with one record per
-cell, per table entry and per plan metre.
+names of the 21 stations; the end of the line (22500 m) is marked, and of
+the two last stations only SARVEDANO (23400 m), past the end, is in a group
+drawn paler; each dump must be valid JSON with one record per cell, per
+table entry and per plan metre.
 
 usage: check_plot.py SCENARIO_TOOL SCENARIO_PROGRAM
 """
@@ -46,6 +48,14 @@ def main():
         testi = {"".join(t.itertext()) for t in radice.iter(SVG + "text")}
         mancanti = [nome for nome in STAZIONI if nome not in testi]
         assert not mancanti, f"stations not named in the drawing: {mancanti}"
+        assert "fine della linea" in testi, "the end of the line is not marked"
+        pallidi = {
+            "".join(t.itertext())
+            for g in radice.iter(SVG + "g")
+            if g.get("opacity") is not None
+            for t in g.iter(SVG + "text")
+        }
+        assert "SARVEDANO" in pallidi and "BRENTIO" not in pallidi, pallidi
 
         for nome, lista, quanti in [
             (f"{LINEA}_54.dat", "celle", 591),

@@ -167,44 +167,177 @@ TEST(Ispezione, ArgumentsAndNamesThatDoNotFitAreRefused) {
 // in cells 7 to 16 and 3 from 20; the stop of the first station, the
 // slowdown at 2000 m with its approach and warning cells, the code change
 // the slowdown asks for on cell 36 under the signal's first approach mark,
-// the signal at 1850 m.
+// the signal at 1850 m. Each object beside the position its line gave it.
 TEST_F(Compilato, ProfileDescribesEachCellInWords) {
     const auto linee = righe_di({"profile", celle(), "--csv"});
     ASSERT_EQ(linee.size(), 1u + 591u);
     EXPECT_EQ(linee[0],
-              "cella,km (inizio della cella = cella x 0.05),pendenza,velocita (km/h),aderenza,"
-              "montagna,preavviso,oggetti");
+              "cella,km (inizio della cella = cella x 0.05),m (posizione dell'oggetto),pendenza,"
+              "velocita (km/h),aderenza,montagna,preavviso,margine (oltre la fine della linea),"
+              "oggetti");
     const std::vector<std::pair<std::size_t, std::string>> attese{
-        {6, "6,0.300,5,90,100,,,fermata della stazione 1: CORVESCA"},
-        {13, "13,0.650,5,90,100,2,,preavviso di rallentamento 4"},
-        {14, "14,0.700,5,90,100,2,,preavviso di rallentamento 3"},
-        {15, "15,0.750,5,90,100,2,,preavviso di rallentamento 2"},
-        {16, "16,0.800,5,90,100,2,,preavviso di rallentamento 1"},
-        {17, "17,0.850,5,90,100,,,avviso di rallentamento 60 km/h d_v 60"},
-        {36, "36,1.800,5,90,100,3,81,cambio di codice 180"},
-        {38, "38,1.900,5,90,100,3,,segnale s1/d1 4/2 sx/dx 2/2"},
-        {41, "41,2.050,5,90,96,3,,inizio rallentamento 60 km/h d_v 60 f_tt 1"},
-        {48, "48,2.400,5,90,96,3,,fine rallentamento 60 km/h d_v 60 f_tt 1"},
+        {6, "6,0.300,0,5,90,100,,,,fermata della stazione 1: CORVESCA"},
+        {13, "13,0.650,650,5,90,100,2,,,preavviso di rallentamento 4"},
+        {16, "16,0.800,800,5,90,100,2,,,preavviso di rallentamento 1"},
+        {17, "17,0.850,800,5,90,100,,,,avviso di rallentamento 60 km/h d_v 60"},
+        {36, "36,1.800,1800,5,90,100,3,81,,cambio di codice 180"},
+        {38, "38,1.900,1850,5,90,100,3,,,segnale s1/d1 4/2 sx/dx 2/2"},
+        {41, "41,2.050,2000,5,90,96,3,,,inizio rallentamento 60 km/h d_v 60 f_tt 1"},
+        {48, "48,2.400,2350,5,90,96,3,,,fine rallentamento 60 km/h d_v 60 f_tt 1"},
+        // The stations without a stop cell are named where they stand.
+        {26, "26,1.300,1300,5,90,100,3,,,\"stazione 2: VALCHIARA', tipo 26, senza fermata, zona "
+             "da 1150 a 1450 m\""},
+        // The line ends at 22500 m: the cells from 450 on are the margin.
+        {449, "449,22.450,,-4,90,104,3,,,"},
+        {450, "450,22.500,22500,-4,90,104,3,84,si',\"stazione 20: BRENTIO, tipo 26, senza "
+              "fermata, zona da 22400 a 22600 m\""},
         // Past the last filled cell neither gradient nor speed is written.
-        {590, "590,29.500,,0,0,,,"},
+        {590, "590,29.500,,,0,0,,,si',"},
     };
     for (const auto& [cella, riga] : attese) {
         EXPECT_EQ(linee[1 + cella], riga);
     }
 
-    // The text form: the meaning of the chainage first, then aligned rows.
+    // The text form: the meaning of the columns first, then aligned rows.
     const Esito testo = strumento({"profile", celle()});
     ASSERT_EQ(testo.stato, stato::pulito) << testo.errori;
     EXPECT_NE(testo.uscita.find("cella k = k x 0.05 km"), std::string::npos);
-    EXPECT_NE(testo.uscita.find("\n   38   1.900        5    90      100        3            "
-                                "segnale s1/d1 4/2 sx/dx 2/2\n"),
+    EXPECT_NE(testo.uscita.find("\n   38   1.900    1850        5    90      100        3     "
+                                "               segnale s1/d1 4/2 sx/dx 2/2\n"),
               std::string::npos)
         << testo.uscita.substr(0, 3000);
 
     // Without the table beside it the stop is named by its entry only.
     fs::remove(tabella());
     EXPECT_EQ(righe_di({"profile", celle(), "--csv"}).at(1 + 6),
-              "6,0.300,5,90,100,,,fermata della stazione 1");
+              "6,0.300,,5,90,100,,,,fermata della stazione 1");
+}
+
+// A line of 1000 m, whose cells run to 8000 m: objects at positions that are
+// multiples of 50 and one at 510 m, which lands where 500 m would; stations
+// with and without a stop cell, GAMMA past the end of the line; a signal and
+// a code cut in the margin.
+class LineaBreve : public ::testing::Test {
+protected:
+    LineaBreve() {
+        const std::string linea = (sorgenti / "linea.txt").string();
+        const std::string treno = (sorgenti / "treno.txt").string();
+        test::scrivi(linea,
+                     "[generale]\r\n"
+                     "lunghezza percorso, 1000\r\n"
+                     "[cartelli]\r\n"
+                     "indicatori_vmax, 300, 90, 90, 90, 0, 90, 90, 90, 0\r\n"
+                     "[indicazioni]\r\n"
+                     "cartello_indicatore, 600, (PONTE)\r\n"
+                     "[fine]\r\n");
+        test::scrivi(treno,
+                     "[generale]\r\n"
+                     "velocita, 0, 60\r\n"
+                     "stazione, 100, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ALFA\r\n"
+                     "stazione, 700, 26, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, BETA\r\n"
+                     "stazione, 1500, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, GAMMA\r\n"
+                     "segnale, 510, 2, 4, 0, 0, 0, 2, 2, 0, 0, 0\r\n"
+                     "segnale, 1100, 2, 4, 0, 0, 0, 2, 2, 0, 0, 0\r\n"
+                     "abbattimento, 1200, 0\r\n"
+                     "[fine]\r\n");
+        const Esito esito =
+            strumento({"compile", linea, treno, "-o", cartella.percorso().string()});
+        EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    }
+
+    std::string celle() const { return (cartella / nome_celle_compilate(id)).string(); }
+
+    const Identita id = identita_scenario();
+    test::CartellaTemporanea sorgenti;
+    test::CartellaTemporanea cartella;
+};
+
+std::size_t volte(std::string_view testo, std::string_view parte) {
+    std::size_t n = 0;
+    for (auto i = testo.find(parte); i != std::string_view::npos; i = testo.find(parte, i + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The element of a drawing that holds `parte`.
+std::string elemento_con(const std::string& svg, std::string_view parte) {
+    const auto dove = svg.find(parte);
+    if (dove == std::string::npos) {
+        return "";
+    }
+    const auto inizio = svg.rfind('<', dove);
+    return svg.substr(inizio, svg.find('>', dove) + 1 - inizio);
+}
+
+TEST_F(LineaBreve, ProfileGivesEachObjectsPositionAndMarksTheEndOfTheLine) {
+    const std::string file_celle = celle();
+    const Esito csv = strumento({"profile", file_celle, "--csv"});
+    ASSERT_EQ(csv.stato, stato::pulito) << csv.errori;
+    const auto linee = righe(csv.uscita);
+    ASSERT_EQ(linee.size(), 1u + 161u);
+    const std::vector<std::pair<std::size_t, std::string>> attese{
+        {2, "2,0.100,100,0,60,0,,81,,\"stazione 1: ALFA, tipo 24, fermata nella cella 3, zona da 0 "
+            "a 200 m\""},
+        {3, "3,0.150,100,0,60,0,,84,,fermata della stazione 1: ALFA"},
+        {7, "7,0.350,300,0,60,0,,82,,indicatori di velocita' massima 1818 1818 1818 strisce 0"},
+        {11, "11,0.550,500,0,60,0,,,,segnale s1/d1 4/2 sx/dx 2/2"},
+        {13, "13,0.650,600,0,60,0,,,,cartello della voce 80: (PONTE)"},
+        {14, "14,0.700,700,0,60,0,,,,\"stazione 2: BETA, tipo 26, senza fermata, zona da 600 a "
+             "800 m\""},
+        {19, "19,0.950,,0,60,0,,82,,"},
+        {20, "20,1.000,,0,60,0,,,si',"},
+        {23, "23,1.150,1100,0,60,0,,,si',segnale s1/d1 4/2 sx/dx 2/2"},
+        {24, "24,1.200,1200,0,60,0,,,si',taglio di codice"},
+        {30, "30,1.500,1500,0,60,0,,81,si',\"stazione 3: GAMMA, tipo 24, fermata nella cella 31, "
+             "zona da 1400 a 1600 m\""},
+        {31, "31,1.550,1500,0,60,0,,,si',fermata della stazione 3: GAMMA"},
+        {160, "160,8.000,,,0,0,,,si',"},
+    };
+    for (const auto& [cella, riga] : attese) {
+        EXPECT_EQ(linee.at(1 + cella), riga);
+    }
+
+    // The text form says where the line ends, just before the first cell of
+    // the margin; without the table, from the number of cells.
+    const std::string fine =
+        "82\n# fine della linea: 1000 m (lunghezza del percorso); dalla cella 20 le celle sono "
+        "il margine di 7000 m oltre la linea\n   20   1.000 ";
+    EXPECT_NE(strumento({"profile", file_celle}).uscita.find(fine), std::string::npos);
+    fs::remove(cartella / nome_tabella_compilata(id));
+    EXPECT_NE(strumento({"profile", file_celle})
+                  .uscita.find("\n# fine della linea: circa 1000 m (dal numero delle celle: la "
+                               "tabella non c'e'); dalla cella 20 le celle"),
+              std::string::npos);
+}
+
+// The end of the line at 1000 m: a mark on the plan and a dashed line across
+// the chart at 105 + 1000 / 8050 x 1010 = 230.5 px (the chart spans the
+// 161 cells' 8050 m over 1010 px from x = 105), each labelled, and in the
+// legend. Past it GAMMA, its signal and code cut are drawn paler: in the
+// plan in groups of the margin's opacity, in the chart under two white veils
+// from the end to the right edge. Cut off, the chart ends at 1000 m and
+// nothing past the end is drawn.
+TEST_F(LineaBreve, PlotMarksTheEndOfTheLineAndDrawsTheMarginPalerOrNotAtAll) {
+    const Esito con = strumento({"plot", cartella.percorso().string()});
+    ASSERT_EQ(con.stato, stato::pulito) << con.errori;
+    EXPECT_EQ(volte(con.uscita, ">fine della linea</text>"), 3u);
+    const std::string tratteggio = "stroke-dasharray=\"6 3\"";
+    EXPECT_EQ(volte(con.uscita, tratteggio), 1u);
+    EXPECT_EQ(elemento_con(con.uscita, tratteggio).rfind("<line x1=\"230.5\" ", 0), 0u);
+    EXPECT_EQ(volte(con.uscita, "<rect x=\"230.5\" "), 2u);
+    EXPECT_EQ(volte(con.uscita, "<g opacity=\"0.35\">"), 3u);  // GAMMA, the signal, the code cut
+    EXPECT_EQ(volte(con.uscita, ">GAMMA</text>"), 2u);
+    EXPECT_EQ(volte(con.uscita, ">ALFA</text>"), 2u);
+
+    const Esito senza = strumento({"plot", cartella.percorso().string(), "--senza-margine"});
+    ASSERT_EQ(senza.stato, stato::pulito) << senza.errori;
+    EXPECT_EQ(volte(senza.uscita, ">fine della linea</text>"), 3u);
+    EXPECT_EQ(elemento_con(senza.uscita, tratteggio).rfind("<line x1=\"1115\" ", 0), 0u);
+    EXPECT_EQ(volte(senza.uscita, "opacity=\"0.35\""), 0u);
+    EXPECT_EQ(volte(senza.uscita, ">GAMMA</text>"), 0u);
+    EXPECT_EQ(volte(senza.uscita, ">ALFA</text>"), 2u);
+    EXPECT_EQ(volte(senza.uscita, ">BETA</text>"), 2u);
 }
 
 // The drawing holds every station's name, escaped, once in the plan and once

@@ -299,63 +299,156 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
 INSTANTIATE_TEST_SUITE_P(Casi, DescrizioniErrate, ::testing::ValuesIn(casi_errati()),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-// Wrong command lines and unusable files: one line saying what is wrong,
-// status 2, nothing written.
+// The starting point: this scenario's two descriptions, byte for byte as the
+// documented text has them, in a folder made for them; they compile without
+// an error.
+TEST_F(Autore, EsempioWritesTheProgramsDescriptionsWhichCompileCleanly) {
+    const fs::path nuova = sorgenti / "scenari" / "linea B";
+    const Esito esito = strumento({"esempio", "-o", nuova.string()});
+    ASSERT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(esito.errori, "");
+    const auto scritti = contenuto(nuova);
+    ASSERT_EQ(scritti.size(), 2u);
+    EXPECT_TRUE(test::stessi_byte(test::dati_attesi("description/data/linea.txt"),
+                                  scritti.at("linea.txt")));
+    EXPECT_TRUE(test::stessi_byte(test::dati_attesi("description/data/treno.txt"),
+                                  scritti.at("treno.txt")));
+
+    const Esito compilato = strumento({"compile", (nuova / "linea.txt").string(),
+                                       (nuova / "treno.txt").string(), "-o", uscita()});
+    EXPECT_EQ(compilato.stato, stato::pulito);
+    EXPECT_EQ(compilato.errori, "");
+    EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
+}
+
+// An author's edited copy is never replaced; without -o the current folder
+// is used.
+TEST_F(Autore, EsempioNeverReplacesAFile) {
+    const fs::path corrente = fs::current_path();
+    fs::current_path(destinazione.percorso());
+    const Esito prima = strumento({"esempio"});
+    test::scrivi(destinazione / "treno.txt", "modificato");
+    const Esito seconda = strumento({"esempio"});
+    const Esito in_un_file = strumento({"esempio", "-o", "linea.txt"});
+    fs::current_path(corrente);
+
+    EXPECT_EQ(prima.stato, stato::pulito) << prima.errori;
+    EXPECT_EQ(prima.uscita,
+              "linea.txt: la descrizione della linea\n"
+              "treno.txt: la descrizione del treno\n"
+              "per controllarle: scenario-tool check linea.txt treno.txt\n");
+    EXPECT_EQ(seconda.stato, stato::fallito);
+    EXPECT_EQ(seconda.errori.rfind("scenario-tool: linea.txt c'e' gia': esempio non sostituisce "
+                                   "un file",
+                                   0),
+              0u)
+        << seconda.errori;
+    EXPECT_EQ(test::leggi(destinazione / "treno.txt"), "modificato");
+    EXPECT_EQ(in_un_file.stato, stato::fallito);
+    EXPECT_EQ(in_un_file.errori, "scenario-tool: linea.txt non e' una cartella\n");
+}
+
+// Wrong command lines and unusable files: one line saying what is wrong and
+// why, status 2, nothing written. A wrong command line is followed by one
+// line of usage: the command's own, or the names of all commands.
 TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
     const Descrizioni scenario = descrizioni_scenario();
     descrivi(scenario.linea, scenario.treno);
     const std::string assente = (sorgenti / "assente.txt").string();
+    const std::string uso_compile =
+        "uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] "
+        "[--treno NUMERO] [--senza-tracciato]\n";
+    const std::string uso_check =
+        "uso: scenario-tool check FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO] "
+        "[--senza-tracciato]\n";
+    const std::string uso_generale = "uso: scenario-tool COMANDO ..., COMANDO uno tra ";
     struct Caso {
         std::vector<std::string> argomenti;
         std::string messaggio;
+        std::string uso;  // the start of the second line; none for a file that cannot be used
     };
     const std::vector<Caso> casi{
-        {{}, "manca il comando"},
-        {{"compila", file_linea(), file_treno()}, "comando sconosciuto \"compila\""},
-        {{"compile", file_linea()}, "manca FILE_TRENO"},
-        {{"check"}, "mancano FILE_LINEA e FILE_TRENO"},
-        {{"compile", file_linea(), file_treno(), "terzo"}, "argomento in piu': \"terzo\""},
+        {{}, "manca il comando", uso_generale},
+        {{"compila", file_linea(), file_treno()}, "comando sconosciuto \"compila\"", uso_generale},
+        {{"compile", file_linea()}, "manca FILE_TRENO", uso_compile},
+        {{"check"}, "mancano FILE_LINEA e FILE_TRENO", uso_check},
+        {{"compile", file_linea(), file_treno(), "terzo"}, "argomento in piu': \"terzo\"",
+         uso_compile},
         {{"compile", file_linea(), file_treno(), "--veloce"},
-         "opzione sconosciuta per compile: --veloce"},
+         "opzione sconosciuta per compile: --veloce", uso_compile},
         {{"check", file_linea(), file_treno(), "-o", uscita()},
-         "opzione sconosciuta per check: -o"},
-        {{"compile", file_linea(), file_treno(), "-o"}, "manca il valore di -o"},
+         "opzione sconosciuta per check: -o", uso_check},
+        {{"compile", file_linea(), file_treno(), "-o"}, "manca il valore di -o", uso_compile},
         {{"compile", file_linea(), file_treno(), "--treno", "7", "--treno", "8"},
-         "opzione ripetuta: --treno"},
-        {{"compile", file_linea(), file_treno(), "--linea", "a/b"},
-         "valore non valido per --linea: \"a/b\""},
+         "opzione ripetuta: --treno", uso_compile},
+        {{"compile", file_linea(), file_treno(), "--linea", "Linea B/C"},
+         "valore non valido per --linea: \"Linea B/C\": i file compilati prendono nome da questo "
+         "valore, e \"/\" vi separerebbe una cartella",
+         uso_compile},
+        {{"check", file_linea(), file_treno(), "--treno", "7\\8"},
+         "valore non valido per --treno: \"7\\8\": i file compilati prendono nome da questo "
+         "valore, e \"\\\" vi separerebbe una cartella",
+         uso_check},
         {{"compile", file_linea(), file_treno(), "--treno", ""},
-         "valore non valido per --treno: \"\""},
+         "valore non valido per --treno: \"\": i file compilati prendono nome da questo valore, "
+         "che non puo' essere vuoto",
+         uso_compile},
         {{"compile", file_linea(), file_treno(), "--treno", "linea"},
-         "il nome del file del tracciato"},
+         "il nome del file del tracciato", uso_compile},
         {{"compile", assente, file_treno(), "-o", uscita()},
-         "impossibile leggere " + assente + ": "},
-        {{"check", file_linea(), sorgenti.percorso().string()}, "impossibile leggere "},
+         "impossibile leggere " + assente + ": ", ""},
+        {{"check", file_linea(), sorgenti.percorso().string()}, "impossibile leggere ", ""},
         {{"compile", file_linea(), file_treno(), "-o", assente},
-         "la cartella " + assente + " non esiste"},
+         "la cartella " + assente + " non esiste\n", ""},
+        {{"compile", file_linea(), file_treno(), "-o", file_linea()},
+         file_linea() + " non e' una cartella\n", ""},
     };
     for (const Caso& caso : casi) {
         const Esito esito = strumento(caso.argomenti);
         EXPECT_EQ(esito.stato, stato::fallito) << caso.messaggio;
         EXPECT_EQ(esito.errori.rfind("scenario-tool: ", 0), 0u) << esito.errori;
-        EXPECT_NE(esito.errori.find(caso.messaggio), std::string::npos) << esito.errori;
-        EXPECT_EQ(std::count(esito.errori.begin(), esito.errori.end(), '\n'), 1) << esito.errori;
+        const std::size_t fine_prima = esito.errori.find('\n') + 1;
+        const std::string prima = esito.errori.substr(0, fine_prima);
+        const std::string seconda = esito.errori.substr(fine_prima);
+        EXPECT_NE(prima.find(caso.messaggio), std::string::npos) << esito.errori;
+        if (caso.uso.empty()) {
+            EXPECT_EQ(seconda, "") << esito.errori;
+        } else {
+            EXPECT_EQ(seconda.rfind(caso.uso, 0), 0u) << esito.errori;
+            EXPECT_EQ(std::count(seconda.begin(), seconda.end(), '\n'), 1) << esito.errori;
+        }
         EXPECT_EQ(esito.uscita, "");
     }
     EXPECT_TRUE(contenuto(destinazione.percorso()).empty());
     EXPECT_EQ(contenuto(sorgenti.percorso()).size(), 2u);
 }
 
-TEST(Strumento, HelpExplainsEveryOption) {
+// The help has an entry for every command, with every option, and names the
+// reference of the description format.
+TEST(Strumento, HelpExplainsEveryCommandAndOption) {
     for (const auto& argomenti :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"compile", "-h"}}) {
         const Esito esito = strumento(argomenti);
         EXPECT_EQ(esito.stato, stato::pulito);
         EXPECT_EQ(esito.errori, "");
-        for (const char* parola : {"compile", "check", "-o CARTELLA", "--linea NOME",
-                                   "--treno NUMERO", "--senza-tracciato", "--help"}) {
+        for (const char* parola :
+             {"\n  compile FILE_LINEA FILE_TRENO", "\n  check FILE_LINEA FILE_TRENO",
+              "\n  dump FILE", "\n  profile FILE_CELLE", "\n  plot CARTELLA", "-o CARTELLA",
+              "--linea NOME", "--treno NUMERO", "--senza-tracciato", "--senza-margine", "--help",
+              "--version",
+              "docs/description-format.md"}) {
             EXPECT_NE(esito.uscita.find(parola), std::string::npos) << parola;
         }
+    }
+}
+
+TEST(Strumento, VersionIsTheProjects) {
+    for (const auto& argomenti :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"plot", "--version"}}) {
+        const Esito esito = strumento(argomenti);
+        EXPECT_EQ(esito.stato, stato::pulito);
+        EXPECT_EQ(esito.uscita, "scenario-tool " SCENARIO_VERSIONE_PROGETTO "\n");
+        EXPECT_EQ(esito.errori, "");
     }
 }
 

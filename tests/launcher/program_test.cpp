@@ -61,10 +61,17 @@ TEST(Programma, WritesTheCompiledScenarioAndTheCrewDocumentsBesideItself) {
     const Installato installato;
     const Esito esito = installato.esegui();
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_EQ(esito.errori, "Attendere\n");
 
     // No description file: the compiler has read both and deleted them.
     const Identita id = identita_scenario();
+    // The word of the window, then where each file is.
+    std::string detto = "Attendere\nFile scritti:\n";
+    for (const std::string& nome : {nome_note(id), nome_rallentamenti(id), nome_scheda_treno(id),
+                                    nome_piano_compilato(id), nome_tabella_compilata(id),
+                                    nome_celle_compilate(id)}) {
+        detto += "  " + (installato.cartella / nome).string() + "\n";
+    }
+    EXPECT_EQ(esito.errori, detto);
     const std::set<std::string> attesi{"scenario",           nome_piano_compilato(id), nome_tabella_compilata(id),
                                        nome_celle_compilate(id), nome_note(id),        nome_rallentamenti(id),
                                        nome_scheda_treno(id)};

@@ -16,18 +16,32 @@ public:
     void mostra() override { eventi.push_back("mostra"); }
     void errore(const std::string& testo) override { eventi.push_back("errore:" + testo); }
     void guasto(const std::string& testo) override { eventi.push_back("guasto:" + testo); }
+    void fatto(const std::vector<std::string>& percorsi) override {
+        eventi.push_back("fatto");
+        this->percorsi = percorsi;
+    }
     std::vector<std::string> eventi;
+    std::vector<std::string> percorsi;
 };
 
-TEST(Avvia, ShowsTheWindowThenWritesAndCompilesTheDescriptions) {
+TEST(Avvia, ShowsTheWindowThenWritesAndCompilesTheDescriptionsThenSaysWhereTheFilesAre) {
     platform::MemoryFolder cartella;
     FinestraDiProva finestra;
     EXPECT_EQ(avvia(finestra, cartella), uscita::normale);
-    EXPECT_EQ(finestra.eventi, std::vector<std::string>{"mostra"});
+    EXPECT_EQ(finestra.eventi, (std::vector<std::string>{"mostra", "fatto"}));
     // The compiler has read both descriptions and deleted them.
     const Identita id = identita_scenario();
     EXPECT_FALSE(cartella.exists(nome_descrizione_linea(id)));
     EXPECT_FALSE(cartella.exists(nome_descrizione_treno(id)));
+    // The six files the run left, each named as the folder names it.
+    const std::string linea = "Metropolitana di Orvalla Linea A Corvesca-Sarvedano";
+    std::vector<std::string> attesi;
+    for (const char* coda : {"_54_note.txt", "_54_rallentamenti.txt", "_54_scheda_treno.txt",
+                             "_linea.dat", "_54.sim", "_54.dat"}) {
+        attesi.push_back(cartella.path_of(linea + coda));
+        EXPECT_TRUE(cartella.exists(linea + coda)) << coda;
+    }
+    EXPECT_EQ(finestra.percorsi, attesi);
 }
 
 TEST(Avvia, AFailedWriteIsReportedAndEndsTheRun) {

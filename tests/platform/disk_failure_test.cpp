@@ -118,6 +118,7 @@ public:
     void mostra() override {}
     void errore(const std::string& testo) override { rapporti.push_back("errore:" + testo); }
     void guasto(const std::string& testo) override { rapporti.push_back("guasto:" + testo); }
+    void fatto(const std::vector<std::string>&) override { rapporti.push_back("fatto"); }
     std::vector<std::string> rapporti;
 };
 

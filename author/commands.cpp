@@ -1,0 +1,204 @@
+#include "author/commands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "author/example.h"
+#include "author/inspection.h"
+#include "author/tool.h"
+
+namespace scenario::autore {
+
+namespace {
+
+constexpr Comando elenco[] = {
+    {"esempio", "[-o CARTELLA]",
+     R"(      scrive le due descrizioni di questo scenario, la linea in linea.txt e
+      il treno in treno.txt, con gli stessi byte che scrive il programma: un
+      punto di partenza da copiare e modificare. Un file che c'e' gia' non e'
+      mai sostituito.
+      -o CARTELLA         dove scriverle (predefinita: la cartella corrente;
+                          creata se manca)
+)",
+     esegui_esempio},
+    {"compile", "FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
+     R"(      legge le due descrizioni, posa i cambi di codice e scrive i file
+      compilati nella CARTELLA: il tracciato NOME_linea.dat, la tabella
+      NOME_NUMERO.sim e le celle NOME_NUMERO.dat, ciascuno sostituito per
+      intero. Dopo un errore fatale, o se la descrizione della linea non crea
+      le celle, la CARTELLA resta com'era.
+      -o CARTELLA         cartella, gia' esistente, dei file compilati
+                          (predefinita: la cartella corrente)
+      --linea NOME        nome della linea, da cui prendono nome i file
+                          compilati (predefinito: "Metropolitana di Orvalla
+                          Linea A Corvesca-Sarvedano"); senza "/" ne' "\"
+      --treno NUMERO      numero del treno (predefinito: "54"); senza "/" ne'
+                          "\"
+      --senza-tracciato   compila senza tracciato: le righe delle curve non
+                          sono lette e il file del tracciato non e' scritto
+)",
+     esegui_compile},
+    {"check", "FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
+     R"(      legge e controlla le due descrizioni come compile, senza scrivere
+      nulla; --linea, --treno e --senza-tracciato come per compile.
+)",
+     esegui_check},
+    {"dump", "FILE [--json]",
+     R"(      scrive un file compilato in chiaro: un record per riga, ogni campo con
+      il suo nome. Il file e' riconosciuto dal nome: NOME_linea.dat e' il
+      tracciato, NOME.sim la tabella, un altro NOME.dat le celle.
+      --json              un oggetto JSON con l'elenco dei record
+)",
+     [](std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
+         return esegui_dump(argomenti, uscita);
+     }},
+    {"profile", "FILE_CELLE [--csv]",
+     R"(      una riga per cella del FILE_CELLE: km dall'origine della linea
+      all'inizio della cella (cella k = k x 0,05 km), i metri dove la
+      descrizione pone l'oggetto della cella, pendenza, limite di velocita' in
+      km/h, aderenza, tipo di tratto (montagna), segno di avvicinamento
+      (preavviso), se la cella e' nel margine oltre la fine della linea, e gli
+      oggetti della cella in parole. Se accanto c'e' la tabella (lo stesso
+      nome con .sim), stazioni e cartelli hanno il loro nome e ogni stazione,
+      con o senza cella di fermata, sta nella cella della sua posizione.
+      --csv               in CSV, con una riga di intestazione
+)",
+     esegui_profile},
+    {"plot", "CARTELLA [-o FILE.svg] [--linea NOME] [--treno NUMERO] [--senza-margine]",
+     R"(      disegna in SVG lo scenario compilato nella CARTELLA: la pianta della
+      linea, nord in alto, con stazioni, segnali, rallentamenti e cambi di
+      codice, e sotto il grafico di pendenza e limite di velocita' lungo la
+      linea. Ogni oggetto sta dove la descrizione lo pone. La fine della linea
+      e' segnata; oltre, i 7000 m di margine di celle e tracciato sono piu'
+      chiari. Senza il file del tracciato disegna solo il grafico.
+      -o FILE.svg         file del disegno, sostituito per intero
+                          (predefinito: l'uscita standard)
+      --linea, --treno    i nomi dei file compilati, come per compile
+      --senza-margine     si ferma alla fine della linea: il margine non e'
+                          disegnato
+)",
+     [](std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
+         return esegui_plot(argomenti, uscita);
+     }},
+};
+
+constexpr std::string_view introduzione =
+    R"(uso: scenario-tool COMANDO ARGOMENTI [OPZIONI]
+     scenario-tool --help | --version
+
+Compila la descrizione di una linea e quella di un treno con lo stesso
+compilatore del programma dello scenario, e dice dove sono gli errori; mostra
+che cosa c'e' nei file compilati. Il formato delle due descrizioni (ogni
+parola chiave e ogni campo con unita' e limiti, le regole delle celle, ogni
+codice di errore) e' spiegato in docs/description-format.md, tra i sorgenti
+del progetto.
+
+comandi:
+)";
+
+constexpr std::string_view conclusione =
+    R"(
+opzioni di ogni comando:
+  -h, --help          mostra questo aiuto
+  --version           scrive la versione
+
+I file FILE_LINEA e FILE_TRENO non sono mai cambiati ne' cancellati: il
+compilatore lavora su copie in una cartella sua.
+
+Ogni errore e' scritto cosi', nell'ordine in cui e' trovato (l'ultimo e' il
+codice della compilazione):
+  FILE:RIGA: errore CODICE: SIGNIFICATO (posizione N m)
+RIGA e' la riga del campo letto per ultimo; gli errori della posa dei cambi
+di codice (11, 12, 13) e quelli fatali (1250, 1251) non hanno riga ma dicono
+la posizione.
+
+Un file compilato troncato o incoerente e' segnalato con il byte dove smette
+di seguire la sua forma:
+  scenario-tool: FILE: byte N: CHE COSA NON VA
+
+stato di uscita:
+  0   nessun errore
+  1   errori nelle descrizioni o nella posa (con compile i file compilati sono
+      scritti lo stesso, come fa il programma)
+  2   errore fatale (1250, 1251), file illeggibile, file compilato troncato o
+      incoerente, o uso sbagliato
+)";
+
+constexpr std::size_t larghezza_aiuto = 79;
+
+// The pieces of a usage: words, and bracketed groups kept whole.
+std::vector<std::string_view> pezzi_di(std::string_view uso) {
+    std::vector<std::string_view> pezzi;
+    std::size_t inizio = 0;
+    int parentesi = 0;
+    for (std::size_t i = 0; i <= uso.size(); ++i) {
+        if (i == uso.size() || (uso[i] == ' ' && parentesi == 0)) {
+            if (i > inizio) {
+                pezzi.push_back(uso.substr(inizio, i - inizio));
+            }
+            inizio = i + 1;
+        } else if (uso[i] == '[') {
+            ++parentesi;
+        } else if (uso[i] == ']') {
+            --parentesi;
+        }
+    }
+    return pezzi;
+}
+
+// "  NOME USO", wrapped before a piece that would pass the help's width, the
+// lines after the first lined up after the name.
+std::string intestazione(const Comando& comando) {
+    const std::size_t rientro = 2 + comando.nome.size();
+    std::string testo(2, ' ');
+    testo.append(comando.nome);
+    std::size_t colonna = rientro;
+    for (const std::string_view pezzo : pezzi_di(comando.uso)) {
+        if (colonna + 1 + pezzo.size() > larghezza_aiuto && colonna > rientro) {
+            testo.append("\n").append(rientro, ' ');
+            colonna = rientro;
+        }
+        testo.append(" ").append(pezzo);
+        colonna += 1 + pezzo.size();
+    }
+    return testo.append("\n");
+}
+
+}  // namespace
+
+std::span<const Comando> comandi() {
+    return elenco;
+}
+
+const Comando* comando_di_nome(std::string_view nome) {
+    const auto trovato = std::find_if(std::begin(elenco), std::end(elenco),
+                                      [nome](const Comando& c) { return c.nome == nome; });
+    return trovato == std::end(elenco) ? nullptr : trovato;
+}
+
+std::string_view versione() {
+    return SCENARIO_VERSIONE;
+}
+
+std::string aiuto() {
+    std::string testo(introduzione);
+    for (const Comando& comando : elenco) {
+        testo.append("\n").append(intestazione(comando)).append(comando.spiegazione);
+    }
+    return testo.append(conclusione);
+}
+
+std::string uso_breve(const Comando* comando) {
+    std::string testo("uso: ");
+    testo.append(nome_strumento);
+    if (comando != nullptr) {
+        return testo.append(" ").append(comando->nome).append(" ").append(comando->uso);
+    }
+    testo.append(" COMANDO ..., COMANDO uno tra ");
+    for (const Comando& c : elenco) {
+        testo.append(&c == elenco ? "" : ", ").append(c.nome);
+    }
+    return testo.append("; ").append(nome_strumento).append(" --help spiega tutto");
+}
+
+}  // namespace scenario::autore
