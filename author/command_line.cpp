@@ -86,8 +86,8 @@ void richiedi_cartella(const fs::path& cartella) {
     }
 }
 
-Identita identita_da(const Argomenti& argomenti) {
-    Identita id = identita_scenario();
+Identita identita_da(const Argomenti& argomenti, const Identita& predefinita) {
+    Identita id = predefinita;
     if (const std::string* linea = argomenti.valore("--linea")) {
         id.linea = nome_valido("--linea", *linea);
     }

@@ -62,7 +62,9 @@ std::string nome_valido(std::string_view opzione, const std::string& valore);
 void richiedi_cartella(const std::filesystem::path& cartella);
 
 // The line and train of --linea and --treno, this scenario's by default.
-Identita identita_da(const Argomenti& argomenti);
+// `predefinita` stands for whichever of the two options is not given.
+Identita identita_da(const Argomenti& argomenti,
+                     const Identita& predefinita = identita_scenario());
 
 // The whole content of an author's file; ErroreFile if it cannot be read.
 std::string leggi_file(const std::filesystem::path& file);

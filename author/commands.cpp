@@ -12,13 +12,17 @@ namespace scenario::autore {
 namespace {
 
 constexpr Comando elenco[] = {
-    {"esempio", "[-o CARTELLA]",
-     R"(      scrive le due descrizioni di questo scenario, la linea in linea.txt e
-      il treno in treno.txt, con gli stessi byte che scrive il programma: un
-      punto di partenza da copiare e modificare. Un file che c'e' gia' non e'
+    {"esempio", "[-o CARTELLA] [--linea NOME] [--treno NUMERO]",
+     R"(      scrive le due descrizioni di questo scenario con gli stessi byte che
+      scrive il programma, un punto di partenza da copiare e modificare: la
+      linea in NOME_linea.txt e il treno in NOME_NUMERO-.txt, i nomi che il
+      programma da' a una coppia di descrizioni (compile e check ne prendono
+      la linea e il treno dei file compilati). Un file che c'e' gia' non e'
       mai sostituito.
       -o CARTELLA         dove scriverle (predefinita: la cartella corrente;
                           creata se manca)
+      --linea, --treno    il NOME e il NUMERO dei due file (predefiniti
+                          quelli di questo scenario)
 )",
      esegui_esempio},
     {"compile", "FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
@@ -30,10 +34,13 @@ constexpr Comando elenco[] = {
       -o CARTELLA         cartella, gia' esistente, dei file compilati
                           (predefinita: la cartella corrente)
       --linea NOME        nome della linea, da cui prendono nome i file
-                          compilati (predefinito: "Metropolitana di Orvalla
-                          Linea A Corvesca-Sarvedano"); senza "/" ne' "\"
-      --treno NUMERO      numero del treno (predefinito: "54"); senza "/" ne'
-                          "\"
+                          compilati; senza "/" ne' "\". Predefinito: il NOME
+                          dei file delle descrizioni quando si chiamano
+                          NOME_linea.txt e NOME_NUMERO-.txt, altrimenti
+                          "Metropolitana di Orvalla Linea A Corvesca-Sarvedano"
+      --treno NUMERO      numero del treno; senza "/" ne' "\". Predefinito:
+                          il NUMERO dei file delle descrizioni, come sopra,
+                          altrimenti "54"
       --senza-tracciato   compila senza tracciato: le righe delle curve non
                           sono lette e il file del tracciato non e' scritto
 )",

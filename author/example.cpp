@@ -35,12 +35,13 @@ fs::path cartella_esempio(const Argomenti& argomenti) {
 }  // namespace
 
 int esegui_esempio(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
-    static constexpr Opzione opzioni[] = {{"-o", true}};
+    static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
     const Argomenti separati = separa(argomenti, "esempio", opzioni);
     richiedi_file(separati, {});
+    const Identita id = identita_da(separati);
     const fs::path cartella = cartella_esempio(separati);
-    const fs::path linea = (cartella / esempio_linea).lexically_normal();
-    const fs::path treno = (cartella / esempio_treno).lexically_normal();
+    const fs::path linea = (cartella / nome_descrizione_linea(id)).lexically_normal();
+    const fs::path treno = (cartella / nome_descrizione_treno(id)).lexically_normal();
     for (const fs::path& file : {linea, treno}) {
         if (fs::exists(file)) {
             throw ErroreFile(file.string() +
@@ -50,10 +51,8 @@ int esegui_esempio(std::span<const std::string> argomenti, std::ostream& uscita,
         }
     }
 
-    // The program's own writers, into a folder in memory, under the names
-    // the program gives the two files.
+    // The program's own writers, into a folder in memory.
     platform::MemoryFolder scritte;
-    const Identita id = identita_scenario();
     dati_linea(scritte, id);
     dati_treno(scritte, id);
     scrivi_file(linea, scritte.read(nome_descrizione_linea(id)));
@@ -61,8 +60,8 @@ int esegui_esempio(std::span<const std::string> argomenti, std::ostream& uscita,
 
     uscita << linea.string() << ": la descrizione della linea\n"
            << treno.string() << ": la descrizione del treno\n"
-           << "per controllarle: scenario-tool check " << linea.string() << ' ' << treno.string()
-           << '\n';
+           << "per controllarle: scenario-tool check \"" << linea.string() << "\" \""
+           << treno.string() << "\"\n";
     return stato::pulito;
 }
 

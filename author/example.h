@@ -9,14 +9,12 @@
 
 namespace scenario::autore {
 
-// The names `esempio` gives the line and the train description.
-inline constexpr std::string_view esempio_linea = "linea.txt";
-inline constexpr std::string_view esempio_treno = "treno.txt";
-
 // The command `esempio`, on the arguments after its name: writes both
 // descriptions into the folder of -o (the current one by default, made if
-// missing) and says where they are. A file of either name already there is
-// never replaced: it may be an author's edited copy.
+// missing), under the names the program gives a pair of descriptions of the
+// line and train of --linea and --treno, and says where they are. A file of
+// either name already there is never replaced: it may be an author's edited
+// copy.
 int esegui_esempio(std::span<const std::string> argomenti, std::ostream& uscita,
                    std::ostream& errori);
 

@@ -36,7 +36,13 @@ Richiesta analizza(std::string_view comando, std::span<const std::string> resto)
     const Argomenti argomenti = separa(resto, comando, ammesse);
     richiedi_file(argomenti, {"FILE_LINEA", "FILE_TRENO"});
     richiesta.file = argomenti.file;
-    richiesta.id = identita_da(argomenti);
+    // Descriptions named as the program names a pair give the compiled files
+    // their line and train, unless the options say otherwise.
+    const fs::path linea(richiesta.file[0]);
+    const fs::path treno(richiesta.file[1]);
+    richiesta.id = identita_da(argomenti, identita_dai_nomi(linea.filename().string(),
+                                                            treno.filename().string())
+                                              .value_or(identita_scenario()));
     if (const std::string* cartella = argomenti.valore("-o")) {
         richiesta.cartella = fs::path(*cartella);
     }

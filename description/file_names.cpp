@@ -21,4 +21,21 @@ std::string nome_scheda_treno(const Identita& id) { return del_treno(id, "_sched
 std::string nome_rallentamenti(const Identita& id) { return del_treno(id, "_rallentamenti.txt"); }
 std::string nome_note(const Identita& id) { return del_treno(id, "_note.txt"); }
 
+std::optional<Identita> identita_dai_nomi(std::string_view linea, std::string_view treno) {
+    constexpr std::string_view coda_linea = "_linea.txt";
+    constexpr std::string_view coda_treno = "-.txt";
+    if (!linea.ends_with(coda_linea) || linea.size() == coda_linea.size()) {
+        return std::nullopt;
+    }
+    const std::string nome(linea.substr(0, linea.size() - coda_linea.size()));
+    const std::string inizio = nome + "_";
+    if (!treno.starts_with(inizio) || !treno.ends_with(coda_treno) ||
+        treno.size() <= inizio.size() + coda_treno.size()) {
+        return std::nullopt;
+    }
+    const std::string_view numero =
+        treno.substr(inizio.size(), treno.size() - inizio.size() - coda_treno.size());
+    return Identita{nome, std::string(numero)};
+}
+
 }  // namespace scenario

@@ -304,21 +304,54 @@ INSTANTIATE_TEST_SUITE_P(Casi, DescrizioniErrate, ::testing::ValuesIn(casi_errat
 // an error.
 TEST_F(Autore, EsempioWritesTheProgramsDescriptionsWhichCompileCleanly) {
     const fs::path nuova = sorgenti / "scenari" / "linea B";
-    const Esito esito = strumento({"esempio", "-o", nuova.string()});
+    const Esito esito =
+        strumento({"esempio", "-o", nuova.string(), "--linea", "Collina", "--treno", "7"});
     ASSERT_EQ(esito.stato, stato::pulito) << esito.errori;
     EXPECT_EQ(esito.errori, "");
     const auto scritti = contenuto(nuova);
     ASSERT_EQ(scritti.size(), 2u);
     EXPECT_TRUE(test::stessi_byte(test::dati_attesi("description/data/linea.txt"),
-                                  scritti.at("linea.txt")));
+                                  scritti.at("Collina_linea.txt")));
     EXPECT_TRUE(test::stessi_byte(test::dati_attesi("description/data/treno.txt"),
-                                  scritti.at("treno.txt")));
+                                  scritti.at("Collina_7-.txt")));
 
-    const Esito compilato = strumento({"compile", (nuova / "linea.txt").string(),
-                                       (nuova / "treno.txt").string(), "-o", uscita()});
+    // Named as the program names a pair, they give the compiled files their
+    // line and train.
+    const Esito compilato = strumento({"compile", (nuova / "Collina_linea.txt").string(),
+                                       (nuova / "Collina_7-.txt").string(), "-o", uscita()});
     EXPECT_EQ(compilato.stato, stato::pulito);
     EXPECT_EQ(compilato.errori, "");
-    EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
+    const auto compilati = contenuto(destinazione.percorso());
+    EXPECT_EQ(compilati.size(), 3u);
+    EXPECT_TRUE(compilati.contains("Collina_linea.dat"));
+    EXPECT_TRUE(compilati.contains("Collina_7.sim"));
+    EXPECT_TRUE(compilati.contains("Collina_7.dat"));
+}
+
+// The line and train the names of two description files give, when they
+// are named as the program names a pair.
+TEST(IdentitaDaiNomi, OnlyAPairNamedAsTheProgramNamesOneGivesItsLineAndTrain) {
+    struct Caso {
+        std::string_view linea, treno;
+        std::optional<Identita> attesa;
+    };
+    const Caso casi[] = {
+        {"Linea B_linea.txt", "Linea B_7-.txt", Identita{"Linea B", "7"}},
+        {"A_b_linea.txt", "A_b_12_x-.txt", Identita{"A_b", "12_x"}},
+        {"linea.txt", "treno.txt", std::nullopt},
+        {"_linea.txt", "_7-.txt", std::nullopt},       // no line name
+        {"B_linea.txt", "B_-.txt", std::nullopt},      // no train number
+        {"B_linea.txt", "C_7-.txt", std::nullopt},     // another line's train
+        {"B_linea.txt", "B_7.txt", std::nullopt},      // not a train description's name
+    };
+    for (const Caso& caso : casi) {
+        const auto trovata = identita_dai_nomi(caso.linea, caso.treno);
+        ASSERT_EQ(trovata.has_value(), caso.attesa.has_value()) << caso.linea << " " << caso.treno;
+        if (trovata) {
+            EXPECT_EQ(trovata->linea, caso.attesa->linea);
+            EXPECT_EQ(trovata->treno, caso.attesa->treno);
+        }
+    }
 }
 
 // An author's edited copy is never replaced; without -o the current folder
@@ -327,25 +360,31 @@ TEST_F(Autore, EsempioNeverReplacesAFile) {
     const fs::path corrente = fs::current_path();
     fs::current_path(destinazione.percorso());
     const Esito prima = strumento({"esempio"});
-    test::scrivi(destinazione / "treno.txt", "modificato");
+    const std::string treno = "Metropolitana di Orvalla Linea A Corvesca-Sarvedano_54-.txt";
+    test::scrivi(destinazione / treno, "modificato");
     const Esito seconda = strumento({"esempio"});
-    const Esito in_un_file = strumento({"esempio", "-o", "linea.txt"});
+    const Esito in_un_file = strumento({"esempio", "-o", treno});
     fs::current_path(corrente);
 
     EXPECT_EQ(prima.stato, stato::pulito) << prima.errori;
     EXPECT_EQ(prima.uscita,
-              "linea.txt: la descrizione della linea\n"
-              "treno.txt: la descrizione del treno\n"
-              "per controllarle: scenario-tool check linea.txt treno.txt\n");
+              "Metropolitana di Orvalla Linea A Corvesca-Sarvedano_linea.txt: la descrizione "
+              "della linea\n"
+              "Metropolitana di Orvalla Linea A Corvesca-Sarvedano_54-.txt: la descrizione del "
+              "treno\n"
+              "per controllarle: scenario-tool check \"Metropolitana di Orvalla Linea A "
+              "Corvesca-Sarvedano_linea.txt\" \"Metropolitana di Orvalla Linea A "
+              "Corvesca-Sarvedano_54-.txt\"\n");
     EXPECT_EQ(seconda.stato, stato::fallito);
-    EXPECT_EQ(seconda.errori.rfind("scenario-tool: linea.txt c'e' gia': esempio non sostituisce "
-                                   "un file",
+    EXPECT_EQ(seconda.errori.rfind("scenario-tool: Metropolitana di Orvalla Linea A "
+                                   "Corvesca-Sarvedano_linea.txt c'e' gia': esempio non "
+                                   "sostituisce un file",
                                    0),
               0u)
         << seconda.errori;
-    EXPECT_EQ(test::leggi(destinazione / "treno.txt"), "modificato");
+    EXPECT_EQ(test::leggi(destinazione / treno), "modificato");
     EXPECT_EQ(in_un_file.stato, stato::fallito);
-    EXPECT_EQ(in_un_file.errori, "scenario-tool: linea.txt non e' una cartella\n");
+    EXPECT_EQ(in_un_file.errori, "scenario-tool: " + treno + " non e' una cartella\n");
 }
 
 // Wrong command lines and unusable files: one line saying what is wrong and
