@@ -61,6 +61,22 @@ std::optional<Tabella> tabella_accanto(const fs::path& celle, std::ostream& erro
 
 }  // namespace
 
+Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id) {
+    if (!fs::is_directory(cartella)) {
+        throw ErroreFile("la cartella " + cartella.string() + " non esiste o non e' una cartella");
+    }
+    Compilati compilati;
+    compilati.celle =
+        decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
+    compilati.tabella =
+        decodificato(cartella / nome_tabella_compilata(id), Genere::tabella, tabella_dai_byte);
+    const fs::path piano = cartella / nome_piano_compilato(id);
+    if (fs::exists(piano)) {
+        compilati.tracciato = decodificato(piano, Genere::tracciato, tracciato_dai_byte);
+    }
+    return compilati;
+}
+
 int esegui_dump(std::span<const std::string> argomenti, std::ostream& uscita) {
     static constexpr Opzione opzioni[] = {{"--json", false}};
     const Argomenti separati = separa(argomenti, "dump", opzioni);
@@ -96,21 +112,7 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita) {
     static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
     const Argomenti separati = separa(argomenti, "plot", opzioni);
     richiedi_file(separati, {"CARTELLA"});
-    const fs::path cartella = separati.file.front();
-    const Identita id = identita_da(separati);
-    if (!fs::is_directory(cartella)) {
-        throw ErroreFile("la cartella " + cartella.string() + " non esiste o non e' una cartella");
-    }
-    Compilati compilati;
-    compilati.celle =
-        decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
-    compilati.tabella =
-        decodificato(cartella / nome_tabella_compilata(id), Genere::tabella, tabella_dai_byte);
-    const fs::path piano = cartella / nome_piano_compilato(id);
-    if (fs::exists(piano)) {
-        compilati.tracciato = decodificato(piano, Genere::tracciato, tracciato_dai_byte);
-    }
-    const std::string svg = disegno(compilati);
+    const std::string svg = disegno(compilati_della_cartella(separati.file.front(), identita_da(separati)));
     if (const std::string* file = separati.valore("-o")) {
         scrivi_file(*file, svg);
     } else {

@@ -120,16 +120,13 @@ std::string campo_csv(const std::string& testo) {
     return citato + '"';
 }
 
-constexpr std::size_t colonne = 8;
+constexpr std::size_t colonne = colonne_profilo;
 
 constexpr std::array<std::string_view, colonne> intestazioni_csv{
     "cella",         "km (inizio della cella = cella x 0.05)",
     "pendenza",      "velocita (km/h)",
     "aderenza",      "montagna",
     "preavviso",     "oggetti"};
-
-constexpr std::array<std::string_view, colonne> intestazioni_testo{
-    "cella", "km", "pendenza", "km/h", "aderenza", "montagna", "preavviso", "oggetti"};
 
 // Widths of the text columns but the last, right-aligned.
 constexpr std::array<std::size_t, colonne - 1> larghezze{5, 7, 8, 5, 8, 8, 9};
@@ -141,8 +138,12 @@ constexpr std::string_view spiegazione =
     "limite di velocita'; montagna: tipo di tratto, vuoto fuori dai tratti; preavviso: segno "
     "di avvicinamento a un segnale o a una fermata, vuoto se non c'e'.\n";
 
-std::array<std::string, colonne> riga(const Cella& cella, std::size_t indice,
-                                      const Tabella* tabella) {
+}  // namespace
+
+const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo{
+    "cella", "km", "pendenza", "km/h", "aderenza", "montagna", "preavviso", "oggetti"};
+
+RigaProfilo riga_profilo(const Cella& cella, std::size_t indice, const Tabella* tabella) {
     std::string descritti = oggetto(cella, tabella);
     // The file's markers on cell 1 (5121 and the check code).
     if (indice == 1 && cella.tipo == tipo_cella::vuota && (cella.dato1 != 0 || cella.dato2 != 0)) {
@@ -159,6 +160,8 @@ std::array<std::string, colonne> riga(const Cella& cella, std::size_t indice,
             se_non_zero(cella.preavviso),
             std::move(descritti)};
 }
+
+namespace {
 
 std::string allineata(const std::array<std::string_view, colonne>& campi) {
     std::string testo;
@@ -190,9 +193,9 @@ std::string profilo(const std::vector<Cella>& celle, const Tabella* tabella,
                     FormatoProfilo formato) {
     const auto scrivi = formato == FormatoProfilo::csv ? in_csv : allineata;
     std::string testo = formato == FormatoProfilo::csv ? "" : std::string(spiegazione);
-    testo += scrivi(formato == FormatoProfilo::csv ? intestazioni_csv : intestazioni_testo);
+    testo += scrivi(formato == FormatoProfilo::csv ? intestazioni_csv : nomi_colonne_profilo);
     for (std::size_t i = 0; i < celle.size(); ++i) {
-        const auto campi = riga(celle[i], i, tabella);
+        const RigaProfilo campi = riga_profilo(celle[i], i, tabella);
         std::array<std::string_view, colonne> viste;
         for (std::size_t c = 0; c < colonne; ++c) {
             viste[c] = campi[c];
