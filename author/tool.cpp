@@ -9,6 +9,7 @@
 #include "author/command_line.h"
 #include "author/inspection.h"
 #include "author/meanings.h"
+#include "author/view.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
 
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 constexpr std::string_view uso =
     "uso: scenario-tool compile|check FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] "
     "[--treno NUMERO] [--senza-tracciato], dump FILE [--json], profile FILE_CELLE [--csv], "
-    "plot CARTELLA [-o FILE.svg] (--help spiega tutto)";
+    "plot CARTELLA [-o FILE.svg], view CARTELLA [-o FILE.html], view --watch FILE_LINEA "
+    "FILE_TRENO [-o FILE.html] [--porta N] (--help spiega tutto)";
 
 constexpr std::string_view aiuto =
     R"(uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME]
@@ -31,6 +33,9 @@ constexpr std::string_view aiuto =
      scenario-tool dump FILE [--json]
      scenario-tool profile FILE_CELLE [--csv]
      scenario-tool plot CARTELLA [-o FILE.svg] [--linea NOME] [--treno NUMERO]
+     scenario-tool view CARTELLA [-o FILE.html] [--linea NOME] [--treno NUMERO]
+     scenario-tool view --watch FILE_LINEA FILE_TRENO [-o FILE.html] [--porta N]
+                      [--linea NOME] [--treno NUMERO] [--senza-tracciato]
      scenario-tool --help
 
 Compila la descrizione di una linea e quella di un treno con lo stesso
@@ -60,12 +65,33 @@ comandi:
             cambi di codice, e sotto il grafico di pendenza e limite di
             velocita' lungo la linea. Senza il file del tracciato disegna solo
             il grafico.
+  view      scrive lo scenario compilato nella CARTELLA come una pagina HTML
+            interattiva, in un solo file che non chiede nulla alla rete: la
+            pianta, nord in alto, e sotto pendenza e limite di velocita' sullo
+            stesso asse dei km. Ingrandimento con la rotella (attorno al
+            puntatore) o i pulsanti, spostamento trascinando; passando sopra
+            una cella o un oggetto si legge quello che ne dice profile, con la
+            voce della tabella della stazione; elenco delle stazioni, un
+            interruttore per ogni genere di oggetto, la fine della linea
+            segnata e il margine oltre la fine mostrato come margine.
+  view --watch
+            compila le due descrizioni e serve la pagina su 127.0.0.1 (alla
+            porta data, o a una libera), scrivendo l'indirizzo; a ogni
+            salvataggio di uno dei due file compila di nuovo e la pagina aperta
+            si ridisegna da se'. Gli errori compaiono nella pagina, accanto
+            all'ultimo disegno senza errori. Finisce con Ctrl-C; non scrive
+            nulla se non il FILE.html dato con -o.
 
 opzioni:
   -o CARTELLA         cartella, gia' esistente, dei file compilati (solo per
                       compile; predefinita: la cartella corrente)
   -o FILE.svg         file del disegno, sostituito per intero (solo per plot;
                       predefinito: l'uscita standard)
+  -o FILE.html        file della pagina, sostituito per intero (per view;
+                      predefinito: l'uscita standard; con --watch e' scritto
+                      di nuovo a ogni disegno)
+  --porta N           porta di view --watch su 127.0.0.1 (predefinita: una
+                      libera)
   --linea NOME        nome della linea, da cui prendono nome i file compilati
                       (predefinito: "Metropolitana di Orvalla Linea A
                       Corvesca-Sarvedano")
@@ -257,6 +283,9 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
         }
         if (comando == "plot") {
             return esegui_plot(resto, uscita);
+        }
+        if (comando == "view") {
+            return esegui_view(resto, uscita, errori);
         }
         throw ErroreUso("comando sconosciuto \"" + comando + "\"");
     } catch (const ErroreUso& errore) {
