@@ -683,7 +683,7 @@
     for (var v = 0; v <= D.vMax; v += passoV) {
       testo(area.x1 + 5, area.yV(v) + 4, String(v), { 'font-size': 10, fill: '#1f77b4' }, grafico);
     }
-    testo(area.x0 - 5, area.y0 - 24, "pendenza \u2030", { 'font-size': 10, fill: '#8c564b', 'text-anchor': 'end' }, grafico);
+    testo(4, area.y0 - 24, "pendenza \u2030", { 'font-size': 10, fill: '#8c564b' }, grafico);
     testo(area.x1 + 5, area.y0 - 24, 'km/h', { 'font-size': 10, fill: '#1f77b4', 'text-anchor': 'middle' }, grafico);
 
     if (mostra['tratti-rallentati']) {
@@ -717,7 +717,7 @@
       elemento('line', { x1: xFine, y1: area.y0 - 4, x2: xFine, y2: area.y1, stroke: '#c0392b', 'stroke-width': 2.5 }, fine);
       testo(xFine - 4, area.y0 + 30, 'fine della linea', { 'font-size': 11, fill: '#c0392b', 'font-weight': 'bold', 'text-anchor': 'end' }, fine);
     }
-    elemento('rect', { x: area.x0, y: area.y0, width: area.w, height: area.h, fill: 'none', stroke: '#555' }, grafico);
+    elemento('rect', { x: area.x0, y: area.y0, width: area.w, height: area.h, fill: 'none', stroke: '#555', id: 'area-grafico' }, grafico);
 
     stazioniGrafico(area, dentro);
     righeGrafico(area);
