@@ -35,7 +35,7 @@ constexpr std::string_view aiuto =
      scenario-tool plot CARTELLA [-o FILE.svg] [--linea NOME] [--treno NUMERO]
      scenario-tool view CARTELLA [-o FILE.html] [--linea NOME] [--treno NUMERO]
      scenario-tool view --watch FILE_LINEA FILE_TRENO [-o FILE.html] [--porta N]
-                      [--linea NOME] [--treno NUMERO] [--senza-tracciato]
+                                [--linea NOME] [--treno NUMERO] [--senza-tracciato]
      scenario-tool --help
 
 Compila la descrizione di una linea e quella di un treno con lo stesso

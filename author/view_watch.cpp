@@ -17,9 +17,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // How often the files are looked at, and how long a request may take to
-// arrive whole.
+// arrive whole: not long, since one connection is served at a time, and a
+// browser may open one ahead of need and send nothing on it.
 constexpr auto passo_sorveglianza = 100ms;
-constexpr auto attesa_richiesta = 2000ms;
+constexpr auto attesa_richiesta = 500ms;
 constexpr std::size_t richiesta_massima = 16 * 1024;
 
 // The compiled scenario the compilation left in its own folder, read back
