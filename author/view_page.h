@@ -3,8 +3,10 @@
 // the scenario's data inside it) that shows a compiled scenario, the plan
 // north up and under it gradient and speed limit against km.
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "author/plot.h"
 

@@ -309,6 +309,7 @@
   }
 
   function zoomPiano(fattore, px, py) {
+    if (!D.piano) { return; }
     var g = dimensioni(piano);
     var prima = dalloSchermo(px, py, g);
     var minima = vistaMinimaPiano(g);

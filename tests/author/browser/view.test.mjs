@@ -68,6 +68,7 @@ const cartella = fs.mkdtempSync(path.join(os.tmpdir(), 'scenario-view-'));
 fs.mkdirSync(o.schermate, { recursive: true });
 const richiesteEsterne = [];
 const erroriPagina = [];
+const processi = [];  // each view --watch started, ended here if a test stopped early
 let contesto;
 let pagina;
 
@@ -107,13 +108,16 @@ before(async () => {
     richiesteEsterne.push(indirizzo);
     return route.abort();
   });
+  contesto.on('weberror', (errore) => erroriPagina.push(errore.error().message));
   pagina = contesto.pages()[0] ?? await contesto.newPage();
-  pagina.on('pageerror', (errore) => erroriPagina.push(errore.message));
   await pagina.goto('file://' + path.join(cartella, 'scenario.html'));
   await pagina.waitForFunction(() => performance.getEntriesByName('scenario-disegnato').length > 0);
 });
 
 after(async () => {
+  for (const processo of processi) {
+    processo.kill('SIGKILL');
+  }
   await contesto?.close();
   fs.rmSync(cartella, { recursive: true, force: true });
 });
@@ -221,9 +225,24 @@ test('symbols that share a place stay apart, and each kind can be hidden', async
   await pagina.check('#interruttori input[data-genere="segnali"]');
 });
 
-test('the page asked nothing of any network, and raised no error', () => {
-  assert.deepEqual(richiesteEsterne, []);
-  assert.deepEqual(erroriPagina, []);
+test('compiled without the plan, the page draws the chart and says why there is no plan', async () => {
+  const senza = path.join(cartella, 'senza-piano');
+  fs.mkdirSync(senza);
+  strumento('compile', path.join(o.dati, 'linea.txt'), path.join(o.dati, 'treno.txt'), '-o', senza, '--senza-tracciato');
+  strumento('view', senza, '-o', path.join(senza, 'pagina.html'));
+  const p = await contesto.newPage();
+  await p.goto('file://' + path.join(senza, 'pagina.html'));
+  assert.match(await p.locator('#piano').textContent(), /Nessun tracciato/);
+  const piano = await p.locator('#piano').boundingBox();
+  await p.mouse.move(centro(piano).x, centro(piano).y);
+  await p.mouse.wheel(0, -400);
+  await p.mouse.down();
+  await p.mouse.move(centro(piano).x + 50, centro(piano).y + 20);
+  await p.mouse.up();
+  await quadro(p);
+  assert.equal(await p.locator('#stazioni li').count(), 21);
+  assert.ok((await tacche(p)).length > 3);
+  await p.close();
 });
 
 test('the page of the 1000000 m line stays small and opens and zooms quickly', async () => {
@@ -272,6 +291,7 @@ test('the page of the 1000000 m line stays small and opens and zooms quickly', a
 // Starts `view --watch` and gives its address once it is printed.
 function sorveglia(argomenti) {
   const processo = spawn(o.strumento, ['view', '--watch', ...argomenti], { stdio: ['ignore', 'pipe', 'pipe'] });
+  processi.push(processo);
   let errori = '';
   processo.stderr.on('data', (d) => { errori += d; });
   const indirizzo = new Promise((fatto, fallito) => {
@@ -338,4 +358,9 @@ test('view --watch redraws the open page on each save and shows a mistake beside
   assert.equal(fine.stato, 0, fine.errori());
   assert.match(fine.errori(), /fine\n$/);
   assert.deepEqual(fs.readdirSync(autore).sort(), ['linea.txt', 'pagina.html', 'treno.txt']);
+});
+
+test('the pages asked nothing of any network, and raised no error', () => {
+  assert.deepEqual(richiesteEsterne, []);
+  assert.deepEqual(erroriPagina, []);
 });
