@@ -933,6 +933,21 @@
   document.getElementById('riduci').addEventListener('click', function () { zoomPulsante(0.5); });
   document.getElementById('tutta').addEventListener('click', function () { tuttaLaLinea(); ridisegna(); });
   window.addEventListener('resize', function () { pianoSulGrafico(); ridisegna(); });
+  // The keys of most map viewers: + and - zoom, 0 shows the whole line, the
+  // arrows move along it by a fifth of the view.
+  document.addEventListener('keydown', function (e) {
+    if (!D || e.ctrlKey || e.metaKey || e.altKey || (e.target && e.target.tagName === 'INPUT')) { return; }
+    var passo = (vista.b - vista.a) / 5;
+    if (e.key === '+' || e.key === '=') { zoomPulsante(2); } else if (e.key === '-') { zoomPulsante(0.5); } else if (e.key === '0') {
+      tuttaLaLinea(); ridisegna();
+    } else if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') {
+      var verso = e.key === 'ArrowLeft' ? -1 : 1;
+      finestra(vista.a + verso * passo, vista.b + verso * passo);
+      pianoSulGrafico();
+      ridisegna();
+    } else { return; }
+    e.preventDefault();
+  });
 
   // ---- The side: toggles and stations ------------------------------------
 

@@ -147,7 +147,12 @@ test('zooming with the wheel over the chart makes the km ticks finer', async () 
   assert.notDeepEqual(dopo, prima);
   // Finer steps need decimals of km.
   assert.ok(dopo.length >= 3 && dopo.every((t) => t.includes('.')), dopo.join(' '));
-  await pagina.click('#tutta');
+  // The arrow keys move along the line, 0 shows it whole again.
+  const finestra = await pagina.locator('#finestra').textContent();
+  await pagina.keyboard.press('ArrowRight');
+  await quadro(pagina);
+  assert.notEqual(await pagina.locator('#finestra').textContent(), finestra);
+  await pagina.keyboard.press('0');
   await quadro(pagina);
   assert.deepEqual(await tacche(pagina), prima);
 });
