@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 #include "author/command_line.h"
@@ -13,6 +14,8 @@
 namespace scenario::autore {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 uint16_t porta_da(const std::string& testo) {
     uint16_t porta = 0;
@@ -35,6 +38,14 @@ int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& usci
     sorveglianza.id = identita_da(separati);
     sorveglianza.con_tracciato = separati.ha("--senza-tracciato") ? 0 : 1;
     if (const std::string* file = separati.valore("-o")) {
+        // The page is written again and again: over a description it would
+        // destroy the author's work at the first drawing.
+        const auto stesso = [](const fs::path& a, const fs::path& b) {
+            return fs::weakly_canonical(a) == fs::weakly_canonical(b);
+        };
+        if (stesso(*file, sorveglianza.file_linea) || stesso(*file, sorveglianza.file_treno)) {
+            throw ErroreUso("-o " + *file + " e' una delle due descrizioni");
+        }
         sorveglianza.pagina = *file;
     }
     if (const std::string* porta = separati.valore("--porta")) {

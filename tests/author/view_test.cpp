@@ -118,6 +118,8 @@ TEST(VistaComando, ArgumentsThatDoNotFitAreRefused) {
         {{"view", "--watch", "a", "b", "--porta", "65536"}, "--porta vuole un numero da 0 a 65535"},
         {{"view", "--watch", "a", "b", "--porta", "-1"}, "--porta vuole un numero"},
         {{"view", "--watch", (cartella / "assente.txt").string(), "b"}, "impossibile leggere "},
+        {{"view", "--watch", "a/linea.txt", "a/treno.txt", "-o", "a/../a/treno.txt"},
+         "-o a/../a/treno.txt e' una delle due descrizioni"},
     };
     for (const auto& caso : casi) {
         const Esito esito = strumento(caso.argomenti);
