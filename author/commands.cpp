@@ -6,6 +6,7 @@
 #include "author/example.h"
 #include "author/inspection.h"
 #include "author/tool.h"
+#include "author/view.h"
 
 namespace scenario::autore {
 
@@ -87,6 +88,33 @@ constexpr Comando elenco[] = {
      [](std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
          return esegui_plot(argomenti, uscita);
      }},
+    {"view",
+     "CARTELLA [-o FILE.html] [--linea NOME] [--treno NUMERO] | --watch FILE_LINEA FILE_TRENO "
+     "[-o FILE.html] [--porta N] [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
+     R"(      scrive lo scenario compilato nella CARTELLA come una pagina HTML
+      interattiva, in un solo file che non chiede nulla alla rete: la pianta,
+      nord in alto, e sotto pendenza e limite di velocita' sullo stesso asse
+      dei km. Ingrandimento con la rotella (attorno al puntatore) o i
+      pulsanti, spostamento trascinando; passando sopra una cella o un
+      oggetto si legge quello che ne dice profile, con la voce della tabella
+      della stazione; elenco delle stazioni, un interruttore per ogni genere
+      di oggetto, la fine della linea segnata e il margine oltre la fine
+      mostrato come margine.
+      Con --watch compila le due descrizioni e serve la pagina su 127.0.0.1
+      (alla porta data, o a una libera), scrivendo l'indirizzo; a ogni
+      salvataggio di uno dei due file compila di nuovo e la pagina aperta si
+      ridisegna da se'. Gli errori compaiono nella pagina, accanto all'ultimo
+      disegno senza errori. Finisce con Ctrl-C; non scrive nulla se non il
+      FILE.html dato con -o.
+      -o FILE.html        file della pagina, sostituito per intero
+                          (predefinito: l'uscita standard; con --watch e'
+                          scritto di nuovo a ogni disegno)
+      --porta N           porta di --watch su 127.0.0.1 (predefinita: una
+                          libera)
+      --linea, --treno    i nomi dei file compilati, come per compile
+      --senza-tracciato   con --watch, compila senza tracciato
+)",
+     esegui_view},
 };
 
 constexpr std::string_view introduzione =

@@ -61,6 +61,20 @@ std::optional<Tabella> tabella_accanto(const fs::path& celle, std::ostream& erro
 
 }  // namespace
 
+Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id) {
+    richiedi_cartella(cartella);
+    Compilati compilati;
+    compilati.celle =
+        decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
+    compilati.tabella =
+        decodificato(cartella / nome_tabella_compilata(id), Genere::tabella, tabella_dai_byte);
+    const fs::path piano = cartella / nome_piano_compilato(id);
+    if (fs::exists(piano)) {
+        compilati.tracciato = decodificato(piano, Genere::tracciato, tracciato_dai_byte);
+    }
+    return compilati;
+}
+
 int esegui_dump(std::span<const std::string> argomenti, std::ostream& uscita) {
     static constexpr Opzione opzioni[] = {{"--json", false}};
     const Argomenti separati = separa(argomenti, "dump", opzioni);
@@ -97,18 +111,8 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita) {
         {"-o", true}, {"--linea", true}, {"--treno", true}, {"--senza-margine", false}};
     const Argomenti separati = separa(argomenti, "plot", opzioni);
     richiedi_file(separati, {"CARTELLA"});
-    const fs::path cartella = separati.file.front();
-    const Identita id = identita_da(separati);
-    richiedi_cartella(cartella);
-    Compilati compilati;
-    compilati.celle =
-        decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
-    compilati.tabella =
-        decodificato(cartella / nome_tabella_compilata(id), Genere::tabella, tabella_dai_byte);
-    const fs::path piano = cartella / nome_piano_compilato(id);
-    if (fs::exists(piano)) {
-        compilati.tracciato = decodificato(piano, Genere::tracciato, tracciato_dai_byte);
-    }
+    const Compilati compilati =
+        compilati_della_cartella(separati.file.front(), identita_da(separati));
     const std::string svg = disegno(compilati, !separati.ha("--senza-margine"));
     if (const std::string* file = separati.valore("-o")) {
         scrivi_file(*file, svg);

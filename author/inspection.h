@@ -4,11 +4,19 @@
 // file that cannot be read, or whose bytes do not follow its layout, is an
 // ErroreFile naming it.
 
+#include <filesystem>
 #include <iosfwd>
 #include <span>
 #include <string>
 
+#include "author/plot.h"
+#include "description/file_names.h"
+
 namespace scenario::autore {
+
+// The compiled scenario of a folder, its files named from `id`: the cells and
+// the table, and the plan when its file is there.
+Compilati compilati_della_cartella(const std::filesystem::path& cartella, const Identita& id);
 
 int esegui_dump(std::span<const std::string> argomenti, std::ostream& uscita);
 int esegui_profile(std::span<const std::string> argomenti, std::ostream& uscita,

@@ -121,7 +121,7 @@ std::string campo_csv(const std::string& testo) {
     return citato + '"';
 }
 
-constexpr std::size_t colonne = 10;
+constexpr std::size_t colonne = colonne_profilo;
 
 constexpr std::array<std::string_view, colonne> intestazioni_csv{
     "cella",           "km (inizio della cella = cella x 0.05)",
@@ -129,10 +129,6 @@ constexpr std::array<std::string_view, colonne> intestazioni_csv{
     "velocita (km/h)", "aderenza",
     "montagna",        "preavviso",
     "margine (oltre la fine della linea)", "oggetti"};
-
-constexpr std::array<std::string_view, colonne> intestazioni_testo{
-    "cella",    "km",       "m",         "pendenza", "km/h",
-    "aderenza", "montagna", "preavviso", "margine",  "oggetti"};
 
 // Widths of the text columns but the last, right-aligned.
 constexpr std::array<std::size_t, colonne - 1> larghezze{5, 7, 7, 8, 5, 8, 8, 9, 7};
@@ -165,9 +161,8 @@ std::string stazione(const Stazione& s) {
     return testo + ", zona da " + numero(s.inizio) + " a " + numero(s.fine) + " m";
 }
 
-std::array<std::string, colonne> riga(const Cella& cella, std::size_t indice,
-                                      const Tabella* tabella, bool margine,
-                                      const std::vector<Cosa>& stazioni_qui) {
+RigaProfilo riga(const Cella& cella, std::size_t indice, const Tabella* tabella, bool margine,
+                 const std::vector<Cosa>& stazioni_qui) {
     std::vector<Cosa> cose;
     // The file's markers on cell 1 (5121 and the check code).
     if (indice == 1 && cella.tipo == tipo_cella::vuota && (cella.dato1 != 0 || cella.dato2 != 0)) {
@@ -235,10 +230,11 @@ std::string in_csv(const std::array<std::string_view, colonne>& campi) {
 
 }  // namespace
 
-std::string profilo(const std::vector<Cella>& celle, const Tabella* tabella,
-                    FormatoProfilo formato) {
-    const bool csv = formato == FormatoProfilo::csv;
-    const auto scrivi = csv ? in_csv : allineata;
+const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo{
+    "cella",    "km",       "m",         "pendenza", "km/h",
+    "aderenza", "montagna", "preavviso", "margine",  "oggetti"};
+
+std::vector<RigaProfilo> righe_profilo(const std::vector<Cella>& celle, const Tabella* tabella) {
     // Each station of the table on the cell of its position.
     std::map<std::size_t, std::vector<Cosa>> stazioni_per_cella;
     if (tabella != nullptr && !celle.empty()) {
@@ -248,22 +244,35 @@ std::string profilo(const std::vector<Cella>& celle, const Tabella* tabella,
             stazioni_per_cella[static_cast<std::size_t>(cella)].push_back({stazione(s), s.posizione});
         }
     }
+    const std::size_t prima_oltre = prima_cella_oltre(fine_linea(celle.size(), tabella));
+    std::vector<RigaProfilo> righe;
+    righe.reserve(celle.size());
+    for (std::size_t i = 0; i < celle.size(); ++i) {
+        const auto trovate = stazioni_per_cella.find(i);
+        righe.push_back(riga(celle[i], i, tabella, i >= prima_oltre,
+                             trovate == stazioni_per_cella.end() ? std::vector<Cosa>{}
+                                                                 : trovate->second));
+    }
+    return righe;
+}
+
+std::string profilo(const std::vector<Cella>& celle, const Tabella* tabella,
+                    FormatoProfilo formato) {
+    const bool csv = formato == FormatoProfilo::csv;
+    const auto scrivi = csv ? in_csv : allineata;
     const FineLinea fine = fine_linea(celle.size(), tabella);
     const std::size_t prima_oltre = prima_cella_oltre(fine);
 
     std::string testo = csv ? "" : std::string(spiegazione);
-    testo += scrivi(csv ? intestazioni_csv : intestazioni_testo);
-    for (std::size_t i = 0; i < celle.size(); ++i) {
+    testo += scrivi(csv ? intestazioni_csv : nomi_colonne_profilo);
+    const std::vector<RigaProfilo> righe = righe_profilo(celle, tabella);
+    for (std::size_t i = 0; i < righe.size(); ++i) {
         if (!csv && i == prima_oltre) {
             testo += riga_fine(fine, prima_oltre);
         }
-        const auto trovate = stazioni_per_cella.find(i);
-        const auto campi = riga(celle[i], i, tabella, i >= prima_oltre,
-                                trovate == stazioni_per_cella.end() ? std::vector<Cosa>{}
-                                                                    : trovate->second);
         std::array<std::string_view, colonne> viste;
         for (std::size_t c = 0; c < colonne; ++c) {
-            viste[c] = campi[c];
+            viste[c] = righe[i][c];
         }
         testo += scrivi(viste);
     }

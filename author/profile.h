@@ -3,7 +3,10 @@
 // chainage, gradient, speed limit, adhesion, stretch type, approach mark and
 // the object on it in words.
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "author/compiled_input.h"
@@ -12,6 +15,18 @@
 namespace scenario::autore {
 
 enum class FormatoProfilo { testo, csv };
+
+// Every cell in the profile's words: cell, km, the metres where the
+// description put its object, gradient, speed limit, adhesion, stretch type,
+// approach mark, whether it lies in the margin past the line's end, and the
+// objects, each column as the profile writes it (an empty text where the
+// profile leaves the column empty).
+inline constexpr std::size_t colonne_profilo = 10;
+using RigaProfilo = std::array<std::string, colonne_profilo>;
+std::vector<RigaProfilo> righe_profilo(const std::vector<Cella>& celle, const Tabella* tabella);
+
+// The names of those columns in the text form.
+extern const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo;
 
 // The whole profile: a header that says what each column means, then one row
 // per cell, its object in words. With the table, stations and signboards are

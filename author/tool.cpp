@@ -9,6 +9,7 @@
 #include "author/command_line.h"
 #include "author/commands.h"
 #include "author/meanings.h"
+#include "author/view.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
 

@@ -1,0 +1,78 @@
+#include "author/view.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+
+#include "author/command_line.h"
+#include "author/inspection.h"
+#include "author/tool.h"
+#include "author/view_page.h"
+#include "author/view_watch.h"
+
+namespace scenario::autore {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint16_t porta_da(const std::string& testo) {
+    uint16_t porta = 0;
+    const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), porta);
+    if (errore != std::errc{} || fine != testo.data() + testo.size()) {
+        throw ErroreUso("--porta vuole un numero da 0 a 65535, non \"" + testo + "\"");
+    }
+    return porta;
+}
+
+int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& uscita,
+                      std::ostream& errori) {
+    static constexpr Opzione opzioni[] = {{"--watch", false}, {"-o", true},       {"--porta", true},
+                                          {"--linea", true},  {"--treno", true}, {"--senza-tracciato", false}};
+    const Argomenti separati = separa(argomenti, "view --watch", opzioni);
+    richiedi_file(separati, {"FILE_LINEA", "FILE_TRENO"});
+    Sorveglianza sorveglianza;
+    sorveglianza.file_linea = separati.file[0];
+    sorveglianza.file_treno = separati.file[1];
+    sorveglianza.id = identita_da(separati);
+    sorveglianza.con_tracciato = separati.ha("--senza-tracciato") ? 0 : 1;
+    if (const std::string* file = separati.valore("-o")) {
+        // The page is written again and again: over a description it would
+        // destroy the author's work at the first drawing.
+        const auto stesso = [](const fs::path& a, const fs::path& b) {
+            return fs::weakly_canonical(a) == fs::weakly_canonical(b);
+        };
+        if (stesso(*file, sorveglianza.file_linea) || stesso(*file, sorveglianza.file_treno)) {
+            throw ErroreUso("-o " + *file + " e' una delle due descrizioni");
+        }
+        sorveglianza.pagina = *file;
+    }
+    if (const std::string* porta = separati.valore("--porta")) {
+        sorveglianza.porta = porta_da(*porta);
+    }
+    return sorveglia(sorveglianza, uscita, errori);
+}
+
+}  // namespace
+
+int esegui_view(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {
+    if (std::find(argomenti.begin(), argomenti.end(), "--watch") != argomenti.end()) {
+        return vista_sorvegliata(argomenti, uscita, errori);
+    }
+    static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
+    const Argomenti separati = separa(argomenti, "view", opzioni);
+    richiedi_file(separati, {"CARTELLA"});
+    StatoPagina stato;
+    stato.disegno =
+        disegno_della_pagina(compilati_della_cartella(separati.file.front(), identita_da(separati)));
+    const std::string html = pagina(stato);
+    if (const std::string* file = separati.valore("-o")) {
+        scrivi_file(*file, html);
+    } else {
+        uscita << html;
+    }
+    return stato::pulito;
+}
+
+}  // namespace scenario::autore

@@ -1,0 +1,262 @@
+#include "author/view_watch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <system_error>
+
+#include "author/command_line.h"
+#include "compiler/compiled_files.h"
+#include "platform/local_server.h"
+
+namespace scenario::autore {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How often the files are looked at, and how long a request may take to
+// arrive whole: not long, since one connection is served at a time, and a
+// browser may open one ahead of need and send nothing on it.
+constexpr auto passo_sorveglianza = 100ms;
+constexpr auto attesa_richiesta = 500ms;
+constexpr std::size_t richiesta_massima = 16 * 1024;
+
+// The compiled scenario the compilation left in its own folder, read back
+// through the readers of the compiled files.
+Compilati compilati_di(const Compilazione& compilazione, const Identita& id) {
+    const platform::MemoryFolder& cartella = compilazione.cartella;
+    Compilati compilati;
+    compilati.celle = celle_dai_byte(cartella.read(nome_celle_compilate(id)));
+    compilati.tabella = tabella_dai_byte(cartella.read(nome_tabella_compilata(id)));
+    if (cartella.exists(nome_piano_compilato(id))) {
+        compilati.tracciato = tracciato_dai_byte(cartella.read(nome_piano_compilato(id)));
+    }
+    return compilati;
+}
+
+std::string minuscolo(std::string_view testo) {
+    std::string uscita(testo);
+    std::transform(uscita.begin(), uscita.end(), uscita.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return uscita;
+}
+
+// The value of a header of the request, without the spaces around it.
+std::string intestazione(std::string_view richiesta, std::string_view nome) {
+    const std::string cercata = "\r\n" + minuscolo(nome) + ":";
+    const std::string minuscola = minuscolo(richiesta);
+    const std::size_t inizio = minuscola.find(cercata);
+    if (inizio == std::string::npos) {
+        return {};
+    }
+    std::string_view valore = richiesta.substr(inizio + cercata.size());
+    valore = valore.substr(0, valore.find("\r\n"));
+    while (!valore.empty() && (valore.front() == ' ' || valore.front() == '\t')) {
+        valore.remove_prefix(1);
+    }
+    while (!valore.empty() && (valore.back() == ' ' || valore.back() == '\t')) {
+        valore.remove_suffix(1);
+    }
+    return std::string(valore);
+}
+
+std::string risposta(std::string_view stato, std::string_view tipo, std::string_view corpo,
+                     std::string_view altre_intestazioni = "") {
+    std::string testo = "HTTP/1.1 " + std::string(stato) + "\r\n";
+    if (!tipo.empty()) {
+        testo += "Content-Type: " + std::string(tipo) + "\r\n";
+    }
+    testo += "Content-Length: " + std::to_string(corpo.size()) +
+             "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+    testo += altre_intestazioni;
+    testo += "\r\n";
+    testo += corpo;
+    return testo;
+}
+
+std::string errore_http(std::string_view stato, std::string_view altre_intestazioni = "") {
+    return risposta(stato, "text/plain; charset=utf-8", std::string(stato) + "\n", altre_intestazioni);
+}
+
+// One request read whole, up to the empty line that ends its headers; what
+// arrived when it is too long, too slow or cut off.
+std::string leggi_richiesta(platform::Connessione& connessione) {
+    std::string richiesta;
+    const auto limite = std::chrono::steady_clock::now() + attesa_richiesta;
+    while (richiesta.find("\r\n\r\n") == std::string::npos && richiesta.size() <= richiesta_massima) {
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        if (resta <= 0ms) {
+            break;
+        }
+        const std::string arrivati = connessione.ricevi(resta);
+        if (arrivati.empty()) {
+            break;
+        }
+        richiesta += arrivati;
+    }
+    return richiesta;
+}
+
+// The page written again to the author's -o file, when there is one.
+void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato) {
+    if (sorveglianza.pagina) {
+        StatoPagina fermo = stato;
+        fermo.sorveglia = false;
+        scrivi_file(*sorveglianza.pagina, pagina(fermo));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> diagnostiche_della_pagina(const Compilazione& compilazione,
+                                                   const Sorveglianza& sorveglianza) {
+    return diagnostiche(compilazione, sorveglianza.id, sorveglianza.file_linea.string(),
+                        sorveglianza.file_treno.string());
+}
+
+DescrizioniSeguite::DescrizioniSeguite(Sorveglianza sorveglianza)
+    : sorveglianza_(std::move(sorveglianza)) {
+    stato_.sorveglia = true;
+    linea_ = impronta(sorveglianza_.file_linea);
+    treno_ = impronta(sorveglianza_.file_treno);
+    compila_ancora();
+}
+
+DescrizioniSeguite::Impronta DescrizioniSeguite::impronta(const fs::path& file) {
+    std::error_code errore;
+    Impronta data;
+    data.esiste = fs::is_regular_file(file, errore);
+    if (data.esiste) {
+        data.dimensione = fs::file_size(file, errore);
+        data.ora = fs::last_write_time(file, errore);
+    }
+    return data;
+}
+
+bool DescrizioniSeguite::aggiorna() {
+    const Impronta linea = impronta(sorveglianza_.file_linea);
+    const Impronta treno = impronta(sorveglianza_.file_treno);
+    if (linea == linea_ && treno == treno_) {
+        return false;
+    }
+    linea_ = linea;
+    treno_ = treno;
+    compila_ancora();
+    return true;
+}
+
+void DescrizioniSeguite::compila_ancora() {
+    ++stato_.versione;
+    disegno_nuovo_ = false;
+    std::string linea, treno;
+    try {
+        linea = leggi_file(sorveglianza_.file_linea);
+        treno = leggi_file(sorveglianza_.file_treno);
+    } catch (const ErroreFile& errore) {
+        stato_.diagnostiche = {std::string(nome_strumento) + ": " + errore.what()};
+        stato_.nota = stato_.disegno.is_null() ? "" : "Il disegno e' quello di una compilazione precedente.";
+        return;
+    }
+    const Compilazione compilazione = compila(linea, treno, sorveglianza_.id, sorveglianza_.con_tracciato);
+    stato_.diagnostiche = diagnostiche_della_pagina(compilazione, sorveglianza_);
+    const bool con_file = !file_compilati(compilazione, sorveglianza_.id).empty();
+    const bool buona = con_file && compilazione.modello.codice_errore == codice::nessuno;
+    if (buona || (con_file && !buono_)) {
+        stato_.disegno = disegno_della_pagina(compilati_di(compilazione, sorveglianza_.id));
+        buono_ = buona;
+        disegno_nuovo_ = true;
+    }
+    if (disegno_nuovo_) {
+        stato_.nota = buono_ ? "" : "Il disegno e' quello di questa compilazione, che ha errori.";
+    } else {
+        stato_.nota = stato_.disegno.is_null()
+                          ? ""
+                          : "Il disegno e' quello dell'ultima compilazione senza errori.";
+    }
+}
+
+std::string risposta_http(std::string_view richiesta, uint16_t porta, const StatoPagina& stato) {
+    const std::size_t fine_riga = richiesta.find("\r\n");
+    const std::size_t fine_intestazioni = richiesta.find("\r\n\r\n");
+    if (fine_riga == std::string_view::npos || fine_intestazioni == std::string_view::npos) {
+        return errore_http(richiesta.size() > richiesta_massima ? "431 Request Header Fields Too Large"
+                                                                : "400 Bad Request");
+    }
+    const std::string_view prima = richiesta.substr(0, fine_riga);
+    const std::size_t spazio = prima.find(' ');
+    const std::size_t secondo = prima.find(' ', spazio + 1);
+    if (spazio == std::string_view::npos || secondo == std::string_view::npos) {
+        return errore_http("400 Bad Request");
+    }
+    const std::string_view metodo = prima.substr(0, spazio);
+    const std::string_view percorso = prima.substr(spazio + 1, secondo - spazio - 1);
+    const std::string ospite = intestazione(richiesta.substr(0, fine_intestazioni + 2), "Host");
+    const std::string porta_testo = ":" + std::to_string(porta);
+    if (ospite != "127.0.0.1" + porta_testo && ospite != "localhost" + porta_testo) {
+        return errore_http("403 Forbidden");
+    }
+    if (metodo != "GET") {
+        return errore_http("405 Method Not Allowed", "Allow: GET\r\n");
+    }
+    if (percorso == "/") {
+        return risposta("200 OK", "text/html; charset=utf-8", pagina(stato));
+    }
+    const std::string_view dati = "/dati";
+    const std::string_view chiede_versione = "/dati?versione=";
+    if (percorso == dati || percorso.starts_with(chiede_versione)) {
+        if (percorso.substr(std::min(percorso.size(), chiede_versione.size())) ==
+            std::to_string(stato.versione)) {
+            return risposta("204 No Content", "", "");
+        }
+        return risposta("200 OK", "application/json", in_json(stato).dump());
+    }
+    return errore_http("404 Not Found");
+}
+
+int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostream& errori) {
+    for (const fs::path& file : {sorveglianza.file_linea, sorveglianza.file_treno}) {
+        if (!fs::is_regular_file(file)) {
+            throw ErroreFile("impossibile leggere " + file.string() + ": non e' un file");
+        }
+    }
+    const platform::Interruzione interruzione;
+    std::optional<platform::ServerLocale> server;
+    try {
+        server.emplace(sorveglianza.porta);
+    } catch (const platform::ErroreRete& errore) {
+        throw ErroreFile(errore.what());
+    }
+    DescrizioniSeguite descrizioni(sorveglianza);
+    const auto riferisci = [&] {
+        for (const std::string& riga : descrizioni.stato().diagnostiche) {
+            errori << riga << '\n';
+        }
+        errori << nome_strumento << ": compilazione " << descrizioni.stato().versione << ", "
+               << descrizioni.stato().diagnostiche.size() << " diagnostiche\n";
+        errori.flush();
+        if (descrizioni.disegno_nuovo()) {
+            scrivi_pagina(sorveglianza, descrizioni.stato());
+        }
+    };
+    riferisci();
+    uscita << "http://127.0.0.1:" << server->porta() << "/\n";
+    uscita.flush();
+    while (!interruzione.chiesta()) {
+        if (auto connessione = server->accetta(passo_sorveglianza)) {
+            const std::string richiesta = leggi_richiesta(*connessione);
+            if (!richiesta.empty()) {
+                connessione->invia(risposta_http(richiesta, server->porta(), descrizioni.stato()));
+            }
+        }
+        if (descrizioni.aggiorna()) {
+            riferisci();
+        }
+    }
+    errori << nome_strumento << ": fine\n";
+    return stato::pulito;
+}
+
+}  // namespace scenario::autore

@@ -1,0 +1,285 @@
+// The viewer: the page of a compiled scenario and what it carries, the
+// descriptions followed and compiled again on every change, and the answers
+// of the page's server. The page's behaviour in a real browser is checked by
+// tests/author/browser/view.test.mjs.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "author/view_page.h"
+#include "author/view_watch.h"
+#include "platform/local_server.h"
+#include "tests/author/author_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace scenario::autore {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using test::Esito;
+using test::strumento;
+
+// The data the page carries, taken back out of its script element.
+json dati_della_pagina(const std::string& html) {
+    const std::string apertura = "<script type=\"application/json\" id=\"dati\">";
+    const std::size_t inizio = html.find(apertura);
+    EXPECT_NE(inizio, std::string::npos);
+    const std::size_t fine = html.find("</script>", inizio);
+    return json::parse(html.substr(inizio + apertura.size(), fine - inizio - apertura.size()));
+}
+
+class Vista : public ::testing::Test {
+protected:
+    Vista() {
+        const test::Descrizioni scenario = test::descrizioni_scenario();
+        test::scrivi(linea(), scenario.linea);
+        test::scrivi(treno(), scenario.treno);
+        const Esito esito = strumento({"compile", linea().string(), treno().string(), "-o",
+                                       compilati.percorso().string()});
+        EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    }
+
+    fs::path linea() const { return sorgenti / "linea.txt"; }
+    fs::path treno() const { return sorgenti / "treno.txt"; }
+
+    test::CartellaTemporanea sorgenti;
+    test::CartellaTemporanea compilati;
+};
+
+// One file that needs nothing else: no script, style, font or picture is
+// fetched, and the data holds each cell in the profile's words, the stations
+// with their table entries, the line's end and the plan.
+TEST_F(Vista, ThePageCarriesTheScenarioAndFetchesNothing) {
+    const fs::path file = sorgenti / "scenario.html";
+    const Esito esito = strumento({"view", compilati.percorso().string(), "-o", file.string()});
+    ASSERT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(esito.uscita, "");
+    const std::string html = test::leggi(file);
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    for (const char* richiamo : {" src=", "<link", "@import", "url(", "https:", "fetch('http"}) {
+        EXPECT_EQ(html.find(richiamo), std::string::npos) << richiamo;
+    }
+
+    const json dati = dati_della_pagina(html);
+    EXPECT_FALSE(dati["sorveglia"].get<bool>());
+    const json& disegno = dati["disegno"];
+    EXPECT_EQ(disegno["titolo"], "Metropolitana di Orvalla Linea A Corvesca-Sarvedano, treno 54");
+    EXPECT_EQ(disegno["lunghezza"], 22500);
+    ASSERT_EQ(disegno["profilo"].size(), 591u);
+    EXPECT_EQ(disegno["profilo"][38], json({"38", "1.900", "1850", "5", "90", "100", "3", "", "",
+                                            "segnale s1/d1 4/2 sx/dx 2/2"}));
+    EXPECT_EQ(disegno["profilo"][36][7], "81");
+    EXPECT_EQ(disegno["pendenza"][38], 5);
+    EXPECT_EQ(disegno["velocita"][38], 90);
+    ASSERT_EQ(disegno["stazioni"].size(), 21u);
+    const json& corvesca = disegno["stazioni"][0];
+    EXPECT_EQ(corvesca["nome"], "CORVESCA");
+    EXPECT_EQ(corvesca["voce"], 1);
+    EXPECT_EQ(corvesca["cella"], 6);
+    EXPECT_EQ(disegno["stazioni"][1]["nome"], "VALCHIARA'");
+    EXPECT_EQ(disegno["stazioni"][20]["nome"], "SARVEDANO");
+    EXPECT_EQ(disegno["voci"]["1"][5], json({"nome", "CORVESCA"}));
+    EXPECT_EQ(disegno["voci"]["80"][5], json({"nome", "(PONTE SUL TORBIO)"}));
+
+    // Metres 0 to 29500, every tenth: the last one is never laid, so one run
+    // of 2950 points from metre 0 at (0, 0).
+    const json& piano = disegno["piano"];
+    EXPECT_EQ(piano["passo"], 10);
+    EXPECT_EQ(piano["metri"], 29501);
+    ASSERT_EQ(piano["tratti"].size(), 1u);
+    EXPECT_EQ(piano["tratti"][0]["da"], 0);
+    EXPECT_EQ(piano["tratti"][0]["x"].size(), 2950u);
+    EXPECT_EQ(piano["tratti"][0]["x"][0], 0);
+    EXPECT_EQ(piano["tratti"][0]["y"][0], 0);
+
+    // Without -o the page goes to standard output; without the plan file
+    // the page has no plan.
+    fs::remove(compilati / nome_piano_compilato(identita_scenario()));
+    const Esito senza_piano = strumento({"view", compilati.percorso().string()});
+    ASSERT_EQ(senza_piano.stato, stato::pulito) << senza_piano.errori;
+    EXPECT_TRUE(dati_della_pagina(senza_piano.uscita)["disegno"]["piano"].is_null());
+}
+
+TEST(VistaComando, ArgumentsThatDoNotFitAreRefused) {
+    const test::CartellaTemporanea cartella;
+    const struct {
+        std::vector<std::string> argomenti;
+        const char* parole;
+    } casi[] = {
+        {{"view"}, "manca CARTELLA"},
+        {{"view", (cartella / "assente").string()}, "non esiste"},
+        {{"view", cartella.percorso().string()}, "impossibile leggere "},
+        {{"view", cartella.percorso().string(), "--porta", "8000"}, "opzione sconosciuta per view: --porta"},
+        {{"view", "--watch", "linea.txt"}, "manca FILE_TRENO"},
+        {{"view", "--watch", "a", "b", "--porta", "65536"}, "--porta vuole un numero da 0 a 65535"},
+        {{"view", "--watch", "a", "b", "--porta", "-1"}, "--porta vuole un numero"},
+        {{"view", "--watch", (cartella / "assente.txt").string(), "b"}, "impossibile leggere "},
+        {{"view", "--watch", "a/linea.txt", "a/treno.txt", "-o", "a/../a/treno.txt"},
+         "-o a/../a/treno.txt e' una delle due descrizioni"},
+    };
+    for (const auto& caso : casi) {
+        const Esito esito = strumento(caso.argomenti);
+        EXPECT_EQ(esito.stato, stato::fallito) << caso.parole;
+        EXPECT_NE(esito.errori.find(caso.parole), std::string::npos) << esito.errori;
+    }
+}
+
+// What no compiler writes but a damaged file may hold: a name that would end
+// the page's script early, plan values that are not numbers or lie beyond
+// any line, a metre never laid.
+TEST(VistaPagina, OddContentStaysInsideItsScript) {
+    Compilati strani;
+    strani.celle.resize(3);
+    strani.celle[1] = {tipo_cella::fermata, 1, 0, 0, 0, 0, 0, 0, 18, 105, 100};
+    strani.tabella[1].nome = "</script><b>\xE8";
+    strani.tabella[1].posizione = 50;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<MetroPiano> metri(41, MetroPiano{0.0, 0.0});
+    metri[10] = {nan, 1.0};
+    metri[20] = {1e300, 2.0};
+    metri[30] = {std::monostate{}, 3.0};
+    metri[40] = {int16_t{5}, 4.0};
+    strani.tracciato = test::piano_di(metri);
+    StatoPagina stato;
+    stato.disegno = disegno_della_pagina(strani);
+    const std::string html = pagina(stato);
+    EXPECT_EQ(html.find("</script><b>"), std::string::npos);
+    const json dati = dati_della_pagina(html);
+    EXPECT_EQ(dati["disegno"]["stazioni"][0]["nome"], "</script><b>\xC3\xA8");
+    EXPECT_EQ(dati["disegno"]["profilo"][1][9].get<std::string>().rfind(
+                  "fermata della stazione 1: </script><b>\xC3\xA8", 0),
+              0u);
+    // Metres 0 and 40 only: each a run of its own.
+    const json& tratti = dati["disegno"]["piano"]["tratti"];
+    ASSERT_EQ(tratti.size(), 2u);
+    EXPECT_EQ(tratti[1], json({{"da", 40}, {"x", {50}}, {"y", {40}}}));
+}
+
+// The descriptions followed: each change compiled again; a mistake shows its
+// diagnostic beside the last drawing without errors, its mending clears it.
+TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
+    Sorveglianza sorveglianza;
+    sorveglianza.file_linea = linea();
+    sorveglianza.file_treno = treno();
+    DescrizioniSeguite seguite(sorveglianza);
+    const StatoPagina& stato = seguite.stato();
+    EXPECT_EQ(stato.versione, 1u);
+    EXPECT_TRUE(stato.sorveglia);
+    EXPECT_TRUE(stato.diagnostiche.empty());
+    ASSERT_FALSE(stato.disegno.is_null());
+    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA'");
+    EXPECT_FALSE(seguite.aggiorna());
+
+    const std::string buono = test::leggi(treno());
+    const std::string valchiara = "stazione,    1300, 26,";
+    ASSERT_NE(buono.find(valchiara), std::string::npos);
+    const auto cambia = [&](const std::string& testo) {
+        // A different size, so that the change is seen whatever the clock's
+        // resolution.
+        test::scrivi(treno(), testo);
+        EXPECT_TRUE(seguite.aggiorna());
+    };
+
+    std::string rinominato = buono;
+    rinominato.replace(rinominato.find("VALCHIARA'"), 10, "VALCHIARA NUOVA");
+    cambia(rinominato);
+    EXPECT_EQ(stato.versione, 2u);
+    EXPECT_TRUE(seguite.disegno_nuovo());
+    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA NUOVA");
+
+    std::string sbagliato = rinominato;
+    sbagliato.replace(sbagliato.find(valchiara), valchiara.size(), "stazione,    1325, 26,   ");
+    cambia(sbagliato);
+    EXPECT_FALSE(seguite.disegno_nuovo());
+    EXPECT_EQ(stato.diagnostiche,
+              std::vector<std::string>{treno().string() +
+                                       ":15: errore 8: posizione della stazione non multipla di 50 "
+                                       "(posizione 1325 m)"});
+    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA NUOVA");
+    EXPECT_EQ(stato.nota, "Il disegno e' quello dell'ultima compilazione senza errori.");
+
+    fs::remove(treno());
+    EXPECT_TRUE(seguite.aggiorna());
+    ASSERT_EQ(stato.diagnostiche.size(), 1u);
+    EXPECT_NE(stato.diagnostiche[0].find("impossibile leggere " + treno().string()), std::string::npos);
+    EXPECT_FALSE(stato.disegno.is_null());
+
+    cambia(buono);
+    EXPECT_TRUE(stato.diagnostiche.empty());
+    EXPECT_EQ(stato.nota, "");
+    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA'");
+    EXPECT_EQ(stato.versione, 5u);
+}
+
+// Until a compilation without errors, the drawing is that of the last one
+// that gave cells, said to have errors.
+TEST_F(Vista, WithoutAGoodCompilationTheLastOneWithCellsIsDrawn) {
+    std::string sbagliato = test::leggi(treno());
+    sbagliato.replace(sbagliato.find("stazione,    1300,"), 18, "stazione,    1325,");
+    test::scrivi(treno(), sbagliato);
+    Sorveglianza sorveglianza;
+    sorveglianza.file_linea = linea();
+    sorveglianza.file_treno = treno();
+    const DescrizioniSeguite seguite(sorveglianza);
+    EXPECT_EQ(seguite.stato().diagnostiche.size(), 1u);
+    EXPECT_FALSE(seguite.stato().disegno.is_null());
+    EXPECT_EQ(seguite.stato().nota, "Il disegno e' quello di questa compilazione, che ha errori.");
+
+    test::scrivi(linea(), "nessuna sezione\r\n");
+    const DescrizioniSeguite senza_celle(sorveglianza);
+    EXPECT_TRUE(senza_celle.stato().disegno.is_null());
+    EXPECT_FALSE(senza_celle.stato().diagnostiche.empty());
+}
+
+TEST(VistaServer, EachRequestHasItsAnswer) {
+    StatoPagina stato;
+    stato.sorveglia = true;
+    stato.versione = 7;
+    stato.diagnostiche = {"treno.txt:4: errore 8: posizione della stazione non multipla di 50"};
+    const auto chiedi = [&](const std::string& richiesta) {
+        return risposta_http(richiesta, 8123, stato);
+    };
+    const struct {
+        std::string richiesta;
+        std::string inizio;
+    } casi[] = {
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"},
+        {"GET / HTTP/1.1\r\nhost:localhost:8123  \r\nAccept: */*\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
+        {"GET /dati HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"},
+        {"GET /dati?versione=6 HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
+        {"GET /dati?versione=7 HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 204 No Content\r\n"},
+        {"GET /altro HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 404 Not Found\r\n"},
+        {"POST / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 405 Method Not Allowed\r\n"},
+        // Another site's page that a browser was made to send here.
+        {"GET /dati HTTP/1.1\r\nHost: attacker.example:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+        {"GET /dati HTTP/1.1\r\nHost: 127.0.0.1:9999\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+        {"GET /dati HTTP/1.1\r\nX-Host: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"nonsense\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+        {"GET / HTTP/1.1\r\nX: " + std::string(20000, 'a'), "HTTP/1.1 431 "},
+    };
+    for (const auto& caso : casi) {
+        EXPECT_EQ(chiedi(caso.richiesta).rfind(caso.inizio, 0), 0u) << caso.richiesta.substr(0, 60);
+    }
+    const std::string dati = chiedi("GET /dati HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n");
+    const json stato_json = json::parse(dati.substr(dati.find("\r\n\r\n") + 4));
+    EXPECT_EQ(stato_json["versione"], 7);
+    EXPECT_EQ(stato_json["diagnostiche"][0]["testo"], stato.diagnostiche[0]);
+    const std::string html = chiedi("GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n");
+    EXPECT_TRUE(dati_della_pagina(html)["sorveglia"].get<bool>());
+}
+
+// The system gives a free port for 0; a port taken is refused with words.
+TEST(VistaServer, APortIsFreeOrRefused) {
+    platform::ServerLocale server(0);
+    EXPECT_NE(server.porta(), 0);
+    EXPECT_THROW(platform::ServerLocale{server.porta()}, platform::ErroreRete);
+    EXPECT_FALSE(server.accetta(std::chrono::milliseconds(10)).has_value());
+}
+
+}  // namespace
+}  // namespace scenario::autore
