@@ -8,7 +8,6 @@
 
 #include "author/command_line.h"
 #include "author/commands.h"
-#include "author/meanings.h"
 #include "author/view.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
@@ -60,7 +59,7 @@ std::string riga_diagnostica(std::string_view file, int32_t riga, int32_t codice
     if (riga > 0) {
         testo << ':' << riga;
     }
-    testo << ": errore " << codice << ": " << significato(codice);
+    testo << ": errore " << codice << ": " << significato_codice(codice);
     if (posizione) {
         testo << " (posizione " << *posizione << " m)";
     }
@@ -149,13 +148,13 @@ std::vector<std::string> diagnostiche(const Compilazione& compilazione, const Id
     };
     std::vector<std::string> righe;
     for (const Segnalazione& s : modello.segnalazioni) {
-        righe.push_back(riga_diagnostica(file_autore(s.file), s.riga, s.codice, s.posizione));
+        righe.push_back(riga_diagnostica(file_autore(s.file), s.punto.riga, s.codice, s.posizione));
     }
     if (compilazione.fatale) {
         // Both fatal slots are those of cell 1.
         constexpr int32_t posizione_cella_1 = codifica::metro_tratto(1);
         righe.push_back(
-            riga_diagnostica(file_treno, 0, std::stoi(*compilazione.fatale), posizione_cella_1));
+            riga_diagnostica(file_treno, 0, *compilazione.fatale, posizione_cella_1));
     }
     return righe;
 }

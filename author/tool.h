@@ -31,7 +31,7 @@ inline constexpr int fallito = 2;  // a fatal error, an unreadable input file or
 struct Compilazione {
     Modello modello;
     platform::MemoryFolder cartella;
-    std::optional<std::string> fatale;  // "1250" or "1251": nothing compiled may be kept
+    std::optional<int32_t> fatale;  // 1250 or 1251: nothing compiled may be kept
 };
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,

@@ -28,8 +28,12 @@
 namespace scenario::fuzz {
 namespace {
 
-bool codice_noto(int32_t codice) {
-    return std::find(codice::tutti.begin(), codice::tutti.end(), codice) != codice::tutti.end();
+// A code a run may end with: none, or one of the table's but the fatal two,
+// which end it by an exception instead.
+bool codice_noto(int32_t numero) {
+    const bool fatale =
+        numero == codice::contrassegno_occupato || numero == codice::controllo_occupato;
+    return numero == codice::nessuno || (!significato_codice(numero).empty() && !fatale);
 }
 
 bool nessun_compilato(const platform::MemoryFolder& cartella, const Identita& id) {
@@ -117,8 +121,9 @@ void prova(uint8_t scelta, std::string_view resto) {
         memorizza_percorso(modello, cartella, con_tracciato);
         verifica_compilati(modello, cartella, id);
     } catch (const ErroreFatale& fatale) {
-        verifica(fatale.codice() == "1250" || fatale.codice() == "1251",
-                 "fatal code " + fatale.codice());
+        verifica(fatale.codice() == codice::contrassegno_occupato ||
+                     fatale.codice() == codice::controllo_occupato,
+                 "fatal code " + std::to_string(fatale.codice()));
         verifica(nessun_compilato(cartella, id), "compiled file written before a fatal error");
     } catch (const SenzaCelle& vuoto) {
         verifica(codice_noto(vuoto.codice()),

@@ -14,7 +14,7 @@
 #include <optional>
 #include <sstream>
 
-#include "author/meanings.h"
+#include "compiler/error_codes.h"
 #include "compiler/compiler.h"
 #include "platform/memory_folder.h"
 #include "tests/author/author_fixture.h"
@@ -281,7 +281,7 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
         if (e.riga > 0) {
             attese << ':' << e.riga;
         }
-        attese << ": errore " << e.codice << ": " << significato(e.codice);
+        attese << ": errore " << e.codice << ": " << significato_codice(e.codice);
         if (e.posizione) {
             attese << " (posizione " << *e.posizione << " m)";
         }
