@@ -379,10 +379,12 @@ TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
     const std::string assente = (sorgenti / "assente.txt").string();
     const std::string uso_compile =
         "uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] "
-        "[--treno NUMERO] [--senza-tracciato]\n";
+        "[--treno NUMERO] [--senza-tracciato] [-WNOME] [-Wno-NOME] [--avvisi-come-errori] "
+        "[--formato testo|json|sarif]\n";
     const std::string uso_check =
         "uso: scenario-tool check FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO] "
-        "[--senza-tracciato]\n";
+        "[--senza-tracciato] [-WNOME] [-Wno-NOME] [--avvisi-come-errori] "
+        "[--formato testo|json|sarif]\n";
     const std::string uso_generale = "uso: scenario-tool COMANDO ..., COMANDO uno tra ";
     struct Caso {
         std::vector<std::string> argomenti;
