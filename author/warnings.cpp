@@ -226,7 +226,7 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                            "come una lettera");
             }
         } else if (!valore.numero_pulito && !valore.fuori_misura) {
-            const bool tab = valore.byte.find('\t') != std::string::npos;
+            const bool tab = valore.tabulazione;
             avvisa(tab ? Avviso::tabulazione : Avviso::non_un_numero, valore.punto,
                    (valore.byte.empty() ? std::string("valore vuoto") : citato(valore.byte)) +
                        (tab ? " ha una tabulazione: non e' un numero" : " non e' un numero intero") +

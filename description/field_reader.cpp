@@ -60,7 +60,8 @@ LettoreCampi::LettoreCampi(const platform::Folder& cartella, std::string_view no
                            PuntoTesto* punto_letto, TracciaLettura* traccia)
     : dati_(leggi_file(cartella, nome)), punto_letto_(punto_letto), traccia_(traccia) {}
 
-LettoreCampi::LettoreCampi(std::string dati) : dati_(std::move(dati)) {}
+LettoreCampi::LettoreCampi(std::string dati, TracciaLettura* traccia)
+    : dati_(std::move(dati)), traccia_(traccia) {}
 
 void LettoreCampi::inizio_campo() {
     if (fine()) {
@@ -88,6 +89,7 @@ CampoLetto* LettoreCampi::traccia_campo(std::size_t inizio, RuoloCampo ruolo) {
     campo.punto = campo_;
     campo.byte = dati_.substr(inizio, posizione_ - inizio);
     campo.ruolo = ruolo;
+    campo.tabulazione = campo.byte.find('\t') != std::string::npos;
     return &campo;
 }
 

@@ -74,6 +74,7 @@ struct CampoLetto {
     bool numero_pulito = false;  // the bytes were a signed whole number
     bool fuori_misura = false;   // the number did not fit its width: the reading failed
     bool a_capo = false;         // the field ended at a line end or at the end of the file
+    bool tabulazione = false;    // a tab among its bytes, which a blank never is
 };
 
 // Every field of one description, in the order read; `oltre_la_fine` is set
@@ -92,7 +93,7 @@ public:
     LettoreCampi(const platform::Folder& cartella, std::string_view nome,
                  PuntoTesto* punto_letto = nullptr, TracciaLettura* traccia = nullptr);
     // Reads the given bytes, for a file already in memory.
-    explicit LettoreCampi(std::string dati);
+    explicit LettoreCampi(std::string dati, TracciaLettura* traccia = nullptr);
 
     // True once every byte has been consumed: the next read would fail.
     bool fine() const { return posizione_ >= dati_.size(); }
