@@ -11,6 +11,10 @@ namespace {
 
 using nlohmann::json;
 
+// Messages quote the descriptions' bytes, which are single-byte text: a byte
+// that is not UTF-8 is written as the replacement character.
+constexpr auto testo_non_utf8 = json::error_handler_t::replace;
+
 std::string plurale(std::size_t n, std::string_view uno, std::string_view molti) {
     return std::to_string(n) + " " + std::string(n == 1 ? uno : molti);
 }
@@ -70,7 +74,7 @@ std::string in_json(const std::vector<Diagnostica>& elenco) {
                           {"codice", d.codice},
                           {"messaggio", d.messaggio}});
     }
-    return json{{"diagnostiche", std::move(uscita)}}.dump(2) + "\n";
+    return json{{"diagnostiche", std::move(uscita)}}.dump(2, ' ', false, testo_non_utf8) + "\n";
 }
 
 std::string in_sarif(const std::vector<Diagnostica>& elenco) {
@@ -101,7 +105,7 @@ std::string in_sarif(const std::vector<Diagnostica>& elenco) {
                                    {"version", std::string(versione())},
                                    {"rules", tutte}}}}},
                                {"results", std::move(risultati)}}})}};
-    return log.dump(2) + "\n";
+    return log.dump(2, ' ', false, testo_non_utf8) + "\n";
 }
 
 }  // namespace scenario::autore

@@ -217,7 +217,9 @@ std::string risposta_http(std::string_view richiesta, uint16_t porta, const Stat
             std::to_string(stato.versione)) {
             return risposta("204 No Content", "", "");
         }
-        return risposta("200 OK", "application/json", in_json(stato).dump());
+        return risposta("200 OK", "application/json",
+                        in_json(stato).dump(-1, ' ', false,
+                                            nlohmann::json::error_handler_t::replace));
     }
     return errore_http("404 Not Found");
 }

@@ -282,6 +282,14 @@ TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
     EXPECT_EQ(errore["gravita"], "errore");
     EXPECT_EQ(errore["codice"], "8");
     EXPECT_EQ(uscita["diagnostiche"][2]["gravita"], "nota");
+
+    // A message that quotes bytes of the single-byte set is still JSON.
+    test::scrivi(treno, cambiato(scenario.treno, "numero vetture", "numero vettur\xC0"));
+    for (const char* formato : {"json", "sarif"}) {
+        const auto latino = test::strumento({"check", linea, treno, "--formato", formato});
+        EXPECT_EQ(latino.stato, stato::pulito) << latino.errori;
+        EXPECT_TRUE(json::accept(latino.uscita)) << formato;
+    }
 }
 
 TEST(FormatiDiagnostiche, WarningsAsErrorsChangeOnlyTheStatus) {
