@@ -143,6 +143,23 @@ std::vector<int32_t> celle_contese(int32_t codice_errore, const Letta& letta,
     }
 }
 
+// The first chainage line whose first or second value is not a multiple of
+// 50 (a third value of 1 adds 100 to the second), where code 2 comes from.
+PuntoTesto progressiva_non_multipla(const Letta& linea) {
+    for (const RigaChiave& riga : linea.giudizio.righe) {
+        if (riga.parola->campi.size() != 3 || riga.parola->anche != "progressiva" ||
+            riga.valori.size() != 3) {
+            continue;
+        }
+        const int64_t secondo = codifica::fine_progressiva(static_cast<int32_t>(linea.valore(riga, 1)),
+                                                           static_cast<int32_t>(linea.valore(riga, 2)));
+        if (linea.valore(riga, 0) % 50 != 0 || secondo % 50 != 0) {
+            return linea.campo(riga.chiave).punto;
+        }
+    }
+    return {};
+}
+
 class Costruttore {
 public:
     Costruttore(const Compilazione& compilazione, const Letta& linea, const Letta& treno,
@@ -339,6 +356,9 @@ Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
         case codice::lettura_fallita:
             messaggio += causa(s, letta, punto);
             break;
+        case codice::progressiva_non_multipla:
+            punto = progressiva_non_multipla(linea_);
+            break;
         default:
             break;
     }
@@ -434,8 +454,12 @@ void in_ordine(std::vector<Diagnostica>& elenco, std::string_view linea) {
         return d.gravita == Gravita::errore;
     });
     if (*ultimo != *ultimo_errore) {
+        // After the last error in file order and the note that follows it.
         const auto posto = std::find(elenco.begin(), elenco.end(), *ultimo_errore);
-        const auto dopo = ultimo.base();
+        auto dopo = ultimo.base();
+        while (dopo != elenco.end() && dopo->gravita == Gravita::nota) {
+            ++dopo;
+        }
         std::rotate(posto, posto + 1, dopo);
     }
 }
