@@ -236,10 +236,13 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
     }
     if (letti.size() == n) {
         controlla(parola, letti);
-        // What follows on the same line is read as keyword fields.
+        // What follows on the same line is read as keyword fields; a comma
+        // that ends the line leaves only an empty one, which reads as nothing.
         const CampoLetto* ultimo = n == 0 ? &chiave : letti.back();
+        const bool virgola_finale = j < campi_.size() && campi_[j].a_capo &&
+                                    senza_spazi(campi_[j].byte).empty();
         if (j < campi_.size() && campi_[j].ruolo == RuoloCampo::chiave &&
-            campi_[j].punto.riga == ultimo->punto.riga) {
+            campi_[j].punto.riga == ultimo->punto.riga && !virgola_finale) {
             const bool testo = n > 0 && parola.campi.back().larghezza == 0;
             if (testo) {
                 avvisa(Avviso::nome_tagliato, campi_[j].punto,

@@ -66,7 +66,7 @@ TEST(Avvisi, DescriptionsThatReadAsTheyLookGiveNone) {
                   "[STAZIONI]")},
         {cambiato(scenario.linea, "[pendenze]", "[pendenze]\r\n-- salite\r\n-- e discese"),
          cambiato(scenario.treno, "[segnali]", "[segnali]\r\n- uno\r\n- due")},
-        {scenario.linea + "\r\n\r\n", scenario.treno},
+        {scenario.linea + "\r\n\r\n", cambiato(scenario.treno, "sabbia,    80", "sabbia,    80,")},
         {scenario.linea, cambiato(scenario.treno, "VALCHIARA'", "VAL D'ORO DI SOPRA")},
     };
     for (const auto& [linea, treno] : pari) {
