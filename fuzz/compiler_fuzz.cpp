@@ -102,6 +102,20 @@ void verifica_compilati(const Modello& modello, const platform::MemoryFolder& ca
     }
 }
 
+// The record of how a description was read: every field where it starts,
+// lines never going back, columns from 1.
+void verifica_traccia(const TracciaLettura& traccia) {
+    int32_t riga = 1;
+    for (const CampoLetto& campo : traccia.campi) {
+        verifica(campo.punto.riga >= riga, "a traced field's line went back");
+        verifica(campo.punto.colonna >= 1, "a traced field's column is below 1");
+        verifica(campo.larghezza == 0 || campo.larghezza == 8 || campo.larghezza == 16 ||
+                     campo.larghezza == 32,
+                 "a traced field's width is none of 8, 16, 32");
+        riga = campo.punto.riga;
+    }
+}
+
 }  // namespace
 
 void prova(uint8_t scelta, std::string_view resto) {
@@ -117,8 +131,10 @@ void prova(uint8_t scelta, std::string_view resto) {
     Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
+    // The readers record how they read, as the author's tool asks them to.
+    TracceLettura tracce;
     try {
-        memorizza_percorso(modello, cartella, con_tracciato);
+        memorizza_percorso(modello, cartella, con_tracciato, &tracce);
         verifica_compilati(modello, cartella, id);
     } catch (const ErroreFatale& fatale) {
         verifica(fatale.codice() == codice::contrassegno_occupato ||
@@ -133,6 +149,8 @@ void prova(uint8_t scelta, std::string_view resto) {
     } catch (const std::exception& fuga) {
         violato(std::string("exception escaped the compiler: ") + fuga.what());
     }
+    verifica_traccia(tracce.linea);
+    verifica_traccia(tracce.treno);
     solo_file_attesi(cartella, id);
     // The line description is always read and deleted, except after 101.
     verifica(!cartella.exists(nome_descrizione_linea(id)), "line description left in the folder");
