@@ -6,12 +6,13 @@
 
 namespace scenario {
 
-void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j) {
+void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j,
+                        TracceLettura* tracce) {
     modello.con_tracciato = j;
     modello.codice_errore = codice::nessuno;
     modello.segnalazioni.clear();
     modello.tabella.fill(Voce{});
-    memorizza_dati(modello, cartella);
+    memorizza_dati(modello, cartella, tracce);
     if (modello.celle.empty()) {
         throw SenzaCelle(modello.codice_errore);
     }
