@@ -24,9 +24,13 @@ std::string testo_guasto(const std::exception& failure) {
 void esegui_sequenza(platform::Folder& cartella, const Identita& id) {
     dati_linea(cartella, id);
     dati_treno(cartella, id);
-    dati_note(cartella, id);
-    dati_rallentamenti(cartella, id);
-    dati_scheda(cartella, id);
+    // The crew documents are written in their order, then take their names
+    // together, so that a failure leaves none of a new set beside the old.
+    platform::HeldReplacements documenti(cartella);
+    dati_note(documenti, id);
+    dati_rallentamenti(documenti, id);
+    dati_scheda(documenti, id);
+    documenti.replace_held();
     Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;

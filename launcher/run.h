@@ -43,7 +43,8 @@ std::string testo_errore(std::string_view codice);
 std::vector<std::string> file_lasciati(const Identita& id);
 
 // The run's steps after the window is up: the description files, the crew
-// documents and the compiler, in this order.
+// documents (replaced as one set) and the compiler (whose compiled files are
+// another set), in this order.
 void esegui_sequenza(platform::Folder& cartella, const Identita& id);
 
 // The load handler: identity, window, run sequence; every way the run can end
