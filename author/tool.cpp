@@ -95,6 +95,8 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& errori) {
         errori << riga << '\n';
     }
     if (richiesta.scrive) {
+        // One writer at a time in a folder, the scenario program included.
+        const platform::FolderLock una_scrittura_alla_volta(cartella);
         scrivi(compilazione, richiesta.id, cartella);
     }
     return stato_di(compilazione);

@@ -333,7 +333,6 @@ void DiskFolder::replace_set(std::span<const FileNuovo> files) {
             }
             nuovo.temporary.clear();
         }
-        sync_folder();
     } catch (...) {
         clean_up();
         throw;
@@ -343,6 +342,7 @@ void DiskFolder::replace_set(std::span<const FileNuovo> files) {
             calls_->unlink(nuovo.backup.c_str());
         }
     }
+    sync_folder();
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder)
