@@ -61,6 +61,16 @@ std::optional<Tabella> tabella_accanto(const fs::path& celle, std::ostream& erro
 
 }  // namespace
 
+void rifiuta_se_scrive_i_compilati(const std::string* file, const fs::path& cartella,
+                                   const Identita& id) {
+    if (file != nullptr && *file != "-") {
+        const fs::path letti[] = {cartella / nome_celle_compilate(id),
+                                  cartella / nome_tabella_compilata(id),
+                                  cartella / nome_piano_compilato(id)};
+        rifiuta_se_letto(*file, letti);
+    }
+}
+
 Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id) {
     richiedi_cartella(cartella);
     Compilati compilati;
@@ -111,14 +121,11 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita) {
         {"-o", true}, {"--linea", true}, {"--treno", true}, {"--senza-margine", false}};
     const Argomenti separati = separa(argomenti, "plot", opzioni);
     richiedi_file(separati, {"CARTELLA"});
-    const Compilati compilati =
-        compilati_della_cartella(separati.file.front(), identita_da(separati));
-    const std::string svg = disegno(compilati, !separati.ha("--senza-margine"));
-    if (const std::string* file = separati.valore("-o")) {
-        scrivi_file(*file, svg);
-    } else {
-        uscita << svg;
-    }
+    const fs::path cartella = separati.file.front();
+    const Identita id = identita_da(separati);
+    rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
+    const Compilati compilati = compilati_della_cartella(cartella, id);
+    scrivi_uscita(separati.valore("-o"), uscita, disegno(compilati, !separati.ha("--senza-margine")));
     return stato::pulito;
 }
 

@@ -18,6 +18,11 @@ namespace scenario::autore {
 // the table, and the plan when its file is there.
 Compilati compilati_della_cartella(const std::filesystem::path& cartella, const Identita& id);
 
+// ErroreFile when the file of an -o option is one of the compiled files of
+// the folder that the command reads.
+void rifiuta_se_scrive_i_compilati(const std::string* file, const std::filesystem::path& cartella,
+                                   const Identita& id);
+
 int esegui_dump(std::span<const std::string> argomenti, std::ostream& uscita);
 int esegui_profile(std::span<const std::string> argomenti, std::ostream& uscita,
                    std::ostream& errori);

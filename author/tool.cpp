@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -74,45 +76,132 @@ int stato_di(const Compilazione& compilazione) {
     return compilazione.modello.codice_errore == codice::nessuno ? stato::pulito : stato::errori;
 }
 
-// Replaces each compiled file in the author's folder, in the program's order.
-void scrivi(const Compilazione& compilazione, const Identita& id, const fs::path& cartella) {
-    for (const std::string& nome : file_compilati(compilazione, id)) {
-        scrivi_file(cartella / nome, compilazione.cartella.read(nome));
+// The descriptions from the compilation's own folder; the compiled files
+// straight into the author's folder, each written beside its target.
+class CartellaDivisa final : public platform::Folder {
+public:
+    CartellaDivisa(platform::MemoryFolder& descrizioni, platform::Folder& compilati)
+        : descrizioni_(descrizioni), compilati_(compilati) {}
+
+    std::string path_of(std::string_view nome) const override { return descrizioni_.path_of(nome); }
+    bool exists(std::string_view nome) const override { return descrizioni_.exists(nome); }
+    void remove(std::string_view nome) override { descrizioni_.remove(nome); }
+    std::string read(std::string_view nome) const override { return descrizioni_.read(nome); }
+    void replace_set(std::span<const FileNuovo> file) override { compilati_.replace_set(file); }
+
+private:
+    platform::MemoryFolder& descrizioni_;
+    platform::Folder& compilati_;
+};
+
+// The share of control characters (other than tab, CR and LF) above which
+// a description is taken for something other than text.
+constexpr std::size_t un_byte_illeggibile_ogni = 20;
+
+bool illeggibile(std::string_view testo) {
+    const auto controlli = std::count_if(testo.begin(), testo.end(), [](char c) {
+        const auto codice = static_cast<unsigned char>(c);
+        return (codice < 0x20 && c != '\t' && c != '\r' && c != '\n') || codice == 0x7F;
+    });
+    return static_cast<std::size_t>(controlli) * un_byte_illeggibile_ogni > testo.size();
+}
+
+bool con_generale(std::string_view testo) {
+    std::string minuscolo(testo);
+    std::transform(minuscolo.begin(), minuscolo.end(), minuscolo.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return minuscolo.find("[generale]") != std::string::npos;
+}
+
+// What the compiler reads without a word but an author would want told: a
+// description that is not text, a train without its "[generale]" (read as
+// a train with nothing on the line).
+std::vector<std::string> note(std::string_view file_linea, std::string_view linea,
+                              std::string_view file_treno, std::string_view treno) {
+    std::vector<std::string> righe;
+    for (const auto& [file, testo] : {std::pair{file_linea, linea}, std::pair{file_treno, treno}}) {
+        if (illeggibile(testo)) {
+            righe.push_back(std::string(file) +
+                            ": nota: piu' di un byte su " + std::to_string(un_byte_illeggibile_ogni) +
+                            " e' un carattere di controllo: non sembra una descrizione");
+        }
     }
+    if (!con_generale(treno)) {
+        righe.push_back(std::string(file_treno) +
+                        ": nota: manca \"[generale]\": il treno e' letto senza stazioni, segnali "
+                        "ne' rallentamenti");
+    }
+    return righe;
 }
 
 int esegui_richiesta(const Richiesta& richiesta, std::ostream& errori) {
     const fs::path& cartella = richiesta.cartella;
-    if (richiesta.scrive) {
-        richiedi_cartella(cartella);
-    }
     const std::string& file_linea = richiesta.file[0];
     const std::string& file_treno = richiesta.file[1];
+    std::optional<platform::DiskFolder> destinazione;
+    if (richiesta.scrive) {
+        richiedi_cartella(cartella);
+        const fs::path letti[] = {file_linea, file_treno};
+        std::vector<std::string> nomi{nome_tabella_compilata(richiesta.id),
+                                      nome_celle_compilate(richiesta.id)};
+        if (richiesta.con_tracciato != 0) {
+            nomi.push_back(nome_piano_compilato(richiesta.id));
+        }
+        for (const std::string& nome : nomi) {
+            rifiuta_se_letto(cartella / nome, letti);
+        }
+        destinazione.emplace(cartella);
+    }
     const std::string linea = leggi_file(file_linea);
     const std::string treno = leggi_file(file_treno);
-    const Compilazione compilazione = compila(linea, treno, richiesta.id, richiesta.con_tracciato);
+    // One writer at a time in a folder, the scenario program included.
+    std::optional<platform::FolderLock> una_scrittura_alla_volta;
+    if (destinazione) {
+        una_scrittura_alla_volta.emplace(cartella);
+    }
+    const Compilazione compilazione = compila(linea, treno, richiesta.id, richiesta.con_tracciato,
+                                              destinazione ? &*destinazione : nullptr);
+    for (const auto& riga : note(file_linea, linea, file_treno, treno)) {
+        errori << riga << '\n';
+    }
     for (const auto& riga : diagnostiche(compilazione, richiesta.id, file_linea, file_treno)) {
         errori << riga << '\n';
     }
-    if (richiesta.scrive) {
-        // One writer at a time in a folder, the scenario program included.
-        const platform::FolderLock una_scrittura_alla_volta(cartella);
-        scrivi(compilazione, richiesta.id, cartella);
+    if (compilazione.scrittura) {
+        throw ErroreFile("impossibile scrivere " + compilazione.scrittura->path() + ": " +
+                         compilazione.scrittura->reason());
     }
     return stato_di(compilazione);
+}
+
+// The status of a command whose output did not all reach its stream: a
+// failure, said on the error stream while that can still be written.
+int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
+    uscita.flush();
+    errori.flush();
+    if (!uscita) {
+        errori << nome_strumento << ": impossibile scrivere sull'uscita standard\n";
+        errori.flush();
+        return stato::fallito;
+    }
+    return errori ? stato_comando : stato::fallito;
 }
 
 }  // namespace
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato) {
+                     const Identita& id, int32_t con_tracciato, platform::Folder* destinazione) {
     Compilazione compilazione;
     compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
     compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
     compilazione.modello.linea = id.linea;
     compilazione.modello.treno = id.treno;
+    CartellaDivisa divisa(compilazione.cartella,
+                          destinazione != nullptr ? *destinazione : compilazione.cartella);
     try {
-        memorizza_percorso(compilazione.modello, compilazione.cartella, con_tracciato);
+        memorizza_percorso(compilazione.modello, divisa, con_tracciato);
+    } catch (const platform::FileError& guasto) {
+        compilazione.scrittura = guasto;
     } catch (const ErroreFatale& fatale) {
         compilazione.fatale = fatale.codice();
     } catch (const SenzaCelle&) {
@@ -179,11 +268,11 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
     };
     if (chiesto({"-h", "--help"})) {
         uscita << aiuto();
-        return stato::pulito;
+        return scritto(stato::pulito, uscita, errori);
     }
     if (chiesto({"--version"})) {
         uscita << nome_strumento << ' ' << versione() << '\n';
-        return stato::pulito;
+        return scritto(stato::pulito, uscita, errori);
     }
     const Comando* comando = nullptr;
     try {
@@ -194,7 +283,7 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
         if (comando == nullptr) {
             throw ErroreUso("comando sconosciuto \"" + argomenti.front() + "\"");
         }
-        return comando->esegui(argomenti.subspan(1), uscita, errori);
+        return scritto(comando->esegui(argomenti.subspan(1), uscita, errori), uscita, errori);
     } catch (const ErroreUso& errore) {
         errori << prefisso << errore.what() << '\n' << uso_breve(comando) << '\n';
     } catch (const ErroreFile& errore) {
@@ -202,7 +291,7 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
     } catch (const std::exception& errore) {
         errori << prefisso << "errore interno: " << errore.what() << '\n';
     }
-    return stato::fallito;
+    return scritto(stato::fallito, uscita, errori);
 }
 
 }  // namespace scenario::autore

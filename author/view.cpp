@@ -63,15 +63,12 @@ int esegui_view(std::span<const std::string> argomenti, std::ostream& uscita, st
     static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
     const Argomenti separati = separa(argomenti, "view", opzioni);
     richiedi_file(separati, {"CARTELLA"});
+    const fs::path cartella = separati.file.front();
+    const Identita id = identita_da(separati);
+    rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
     StatoPagina stato;
-    stato.disegno =
-        disegno_della_pagina(compilati_della_cartella(separati.file.front(), identita_da(separati)));
-    const std::string html = pagina(stato);
-    if (const std::string* file = separati.valore("-o")) {
-        scrivi_file(*file, html);
-    } else {
-        uscita << html;
-    }
+    stato.disegno = disegno_della_pagina(compilati_della_cartella(cartella, id));
+    scrivi_uscita(separati.valore("-o"), uscita, pagina(stato));
     return stato::pulito;
 }
 
