@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <ostream>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -76,57 +77,80 @@ std::string riga(const Coppie& coppie, Formato formato) {
 }
 
 // Text: a comment line, then one record per line. JSON: one object naming
-// the file, with the list of records, one per line.
-std::string documento(std::string_view commento, std::string_view nome, std::string_view lista,
-                      const std::vector<std::string>& righe, Formato formato) {
-    std::string uscita;
-    if (formato == Formato::testo) {
-        uscita = "# " + std::string(commento) + "\n";
-        for (const std::string& r : righe) {
-            uscita += r + "\n";
+// the file, with the list of records, one per line. Each record is written
+// as soon as it is made, so that the output is never whole in memory; a
+// stream that fails stops the writing.
+class Documento {
+public:
+    Documento(std::ostream& uscita, Formato formato, std::string_view commento,
+              std::string_view nome, std::string_view lista)
+        : uscita_(uscita), formato_(formato) {
+        if (formato == Formato::testo) {
+            uscita_ << "# " << commento << '\n';
+        } else {
+            uscita_ << "{\"file\": \"" << nome << "\", \"" << lista << "\": [";
         }
-        return uscita;
     }
-    uscita = "{\"file\": \"" + std::string(nome) + "\", \"" + std::string(lista) + "\": [";
-    for (std::size_t i = 0; i < righe.size(); ++i) {
-        uscita += i > 0 ? ",\n" : "\n";
-        uscita += righe[i];
+    Documento(const Documento&) = delete;
+    Documento& operator=(const Documento&) = delete;
+    ~Documento() {
+        if (formato_ == Formato::json) {
+            uscita_ << "\n]}\n";
+        }
     }
-    return uscita + "\n]}\n";
-}
+    // False once the stream has failed: nothing more need be made.
+    bool record(const Coppie& coppie) {
+        if (formato_ == Formato::json) {
+            uscita_ << (primo_ ? "\n" : ",\n");
+        }
+        primo_ = false;
+        uscita_ << riga(coppie, formato_);
+        if (formato_ == Formato::testo) {
+            uscita_ << '\n';
+        }
+        return static_cast<bool>(uscita_);
+    }
 
-std::string decodifica_celle(std::string_view byte, Formato formato) {
+private:
+    std::ostream& uscita_;
+    Formato formato_;
+    bool primo_ = true;
+};
+
+void decodifica_celle(std::string_view byte, Formato formato, std::ostream& uscita) {
     const std::vector<Cella> celle = celle_dai_byte(byte);
-    std::vector<std::string> righe;
+    const std::string commento = "file delle celle: " + std::to_string(celle.size()) +
+                                 " celle di " + std::to_string(compilato::byte_per_cella) +
+                                 " byte; la cella k copre i metri da 50 k a 50 k + 49";
+    Documento documento(uscita, formato, commento, "celle", "celle");
     for (std::size_t i = 0; i < celle.size(); ++i) {
         Coppie coppie{{"cella", std::to_string(i)},
                       {"byte", std::to_string(i * compilato::byte_per_cella)}};
         aggiungi_campi(coppie, celle[i], compilato::campi_cella, formato);
-        righe.push_back(riga(coppie, formato));
+        if (!documento.record(coppie)) {
+            return;
+        }
     }
-    const std::string commento = "file delle celle: " + std::to_string(celle.size()) +
-                                 " celle di " + std::to_string(compilato::byte_per_cella) +
-                                 " byte; la cella k copre i metri da 50 k a 50 k + 49";
-    return documento(commento, "celle", "celle", righe, formato);
 }
 
-std::string decodifica_tabella(std::string_view byte, Formato formato) {
+void decodifica_tabella(std::string_view byte, Formato formato, std::ostream& uscita) {
     const auto tabella = tabella_dai_byte(byte);
-    std::vector<std::string> righe;
-    std::size_t inizio = 0;
-    for (std::size_t i = 0; i < tabella.size(); ++i) {
-        Coppie coppie{{"voce", std::to_string(i)}, {"byte", std::to_string(inizio)}};
-        aggiungi_campi(coppie, tabella[i], compilato::campi_voce, formato);
-        righe.push_back(riga(coppie, formato));
-        std::string record;
-        compilato::metti_record(record, tabella[i], compilato::campi_voce);
-        inizio += record.size();
-    }
     const std::string commento =
         "tabella: " + std::to_string(tabella.size()) +
         " voci; stazioni dalla voce 1, testi dei cartelli dalla 80 in giu', impostazioni nelle "
         "voci da 81 a 86";
-    return documento(commento, "tabella", "voci", righe, formato);
+    Documento documento(uscita, formato, commento, "tabella", "voci");
+    std::size_t inizio = 0;
+    for (std::size_t i = 0; i < tabella.size(); ++i) {
+        Coppie coppie{{"voce", std::to_string(i)}, {"byte", std::to_string(inizio)}};
+        aggiungi_campi(coppie, tabella[i], compilato::campi_voce, formato);
+        if (!documento.record(coppie)) {
+            return;
+        }
+        std::string record;
+        compilato::metti_record(record, tabella[i], compilato::campi_voce);
+        inizio += record.size();
+    }
 }
 
 std::string valore_piano(const ValorePiano& valore, Formato formato) {
@@ -142,9 +166,14 @@ std::string valore_piano(const ValorePiano& valore, Formato formato) {
     return formato == Formato::json ? "null" : "vuoto";
 }
 
-std::string decodifica_tracciato(std::string_view byte, Formato formato) {
+void decodifica_tracciato(std::string_view byte, Formato formato, std::ostream& uscita) {
     const Tracciato tracciato = tracciato_dai_byte(byte);
-    std::vector<std::string> righe;
+    const std::string commento =
+        "tracciato: " + std::to_string(tracciato.size()) +
+        " metri; x = coordinata 0 (di traverso, positiva a destra), y = coordinata 1 (lungo la "
+        "direzione di partenza); un intero e' scritto senza punto, un reale con il punto o "
+        "l'esponente, vuoto se mai posato";
+    Documento documento(uscita, formato, commento, "tracciato", "metri");
     for (std::size_t metro = 0; metro < tracciato.size(); ++metro) {
         const auto& [x, y] = tracciato[metro];
         Coppie coppie{{"metro", std::to_string(metro)},
@@ -154,14 +183,10 @@ std::string decodifica_tracciato(std::string_view byte, Formato formato) {
             coppie.emplace_back("etichetta_x", std::to_string(codifica::etichetta_di(x)));
             coppie.emplace_back("etichetta_y", std::to_string(codifica::etichetta_di(y)));
         }
-        righe.push_back(riga(coppie, formato));
+        if (!documento.record(coppie)) {
+            return;
+        }
     }
-    const std::string commento =
-        "tracciato: " + std::to_string(tracciato.size()) +
-        " metri; x = coordinata 0 (di traverso, positiva a destra), y = coordinata 1 (lungo la "
-        "direzione di partenza); un intero e' scritto senza punto, un reale con il punto o "
-        "l'esponente, vuoto se mai posato";
-    return documento(commento, "tracciato", "metri", righe, formato);
 }
 
 }  // namespace
@@ -176,16 +201,18 @@ std::string reale_esatto(double valore) {
     return testo;
 }
 
-std::string decodifica(Genere genere, std::string_view byte, Formato formato) {
+void decodifica(Genere genere, std::string_view byte, Formato formato, std::ostream& uscita) {
     switch (genere) {
     case Genere::celle:
-        return decodifica_celle(byte, formato);
+        decodifica_celle(byte, formato, uscita);
+        return;
     case Genere::tabella:
-        return decodifica_tabella(byte, formato);
+        decodifica_tabella(byte, formato, uscita);
+        return;
     case Genere::tracciato:
-        return decodifica_tracciato(byte, formato);
+        decodifica_tracciato(byte, formato, uscita);
+        return;
     }
-    return {};
 }
 
 }  // namespace scenario::autore

@@ -92,8 +92,9 @@ int esegui_dump(std::span<const std::string> argomenti, std::ostream& uscita) {
     const std::string& file = separati.file.front();
     const Genere genere = genere_richiesto(file);
     const Formato formato = separati.ha("--json") ? Formato::json : Formato::testo;
-    uscita << decodificato(file, genere, [&](std::string_view byte) {
-        return decodifica(genere, byte, formato);
+    decodificato(file, genere, [&](std::string_view byte) {
+        decodifica(genere, byte, formato, uscita);
+        return true;
     });
     return stato::pulito;
 }
@@ -112,7 +113,7 @@ int esegui_profile(std::span<const std::string> argomenti, std::ostream& uscita,
     const std::vector<Cella> celle = decodificato(file, Genere::celle, celle_dai_byte);
     const std::optional<Tabella> tabella = tabella_accanto(file, errori);
     const auto formato = separati.ha("--csv") ? FormatoProfilo::csv : FormatoProfilo::testo;
-    uscita << profilo(celle, tabella ? &*tabella : nullptr, formato);
+    profilo(celle, tabella ? &*tabella : nullptr, formato, uscita);
     return stato::pulito;
 }
 
