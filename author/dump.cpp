@@ -119,6 +119,7 @@ private:
 
 void decodifica_celle(std::string_view byte, Formato formato, std::ostream& uscita) {
     const std::vector<Cella> celle = celle_dai_byte(byte);
+    richiedi_minimo(Genere::celle, celle.size());
     const std::string commento = "file delle celle: " + std::to_string(celle.size()) +
                                  " celle di " + std::to_string(compilato::byte_per_cella) +
                                  " byte; la cella k copre i metri da 50 k a 50 k + 49";
@@ -168,6 +169,7 @@ std::string valore_piano(const ValorePiano& valore, Formato formato) {
 
 void decodifica_tracciato(std::string_view byte, Formato formato, std::ostream& uscita) {
     const Tracciato tracciato = tracciato_dai_byte(byte);
+    richiedi_minimo(Genere::tracciato, tracciato.size());
     const std::string commento =
         "tracciato: " + std::to_string(tracciato.size()) +
         " metri; x = coordinata 0 (di traverso, positiva a destra), y = coordinata 1 (lungo la "

@@ -66,10 +66,11 @@ int esegui_view(std::span<const std::string> argomenti, std::ostream& uscita, st
     const fs::path cartella = separati.file.front();
     const Identita id = identita_da(separati);
     rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
+    int stato_lettura = stato::pulito;
     StatoPagina stato;
-    stato.disegno = disegno_della_pagina(compilati_della_cartella(cartella, id));
+    stato.disegno = disegno_della_pagina(compilati_della_cartella(cartella, id, errori, stato_lettura));
     scrivi_uscita(separati.valore("-o"), uscita, pagina(stato));
-    return stato::pulito;
+    return stato_lettura;
 }
 
 }  // namespace scenario::autore
