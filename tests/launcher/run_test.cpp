@@ -44,6 +44,24 @@ TEST(Avvia, ShowsTheWindowThenWritesAndCompilesTheDescriptionsThenSaysWhereTheFi
     EXPECT_EQ(finestra.percorsi, attesi);
 }
 
+// A description the compiler cannot read back, as when it vanished under
+// the run: the compiled files are written as the compiler always writes
+// them, but the run is not reported as done.
+TEST(Avvia, ADescriptionThatCannotBeReadBackIsNoSuccess) {
+    const Identita id = identita_scenario();
+    platform::MemoryFolder cartella;
+    cartella.fail_next(platform::MemoryFolder::Operation::read, nome_descrizione_treno(id));
+    FinestraDiProva finestra;
+
+    EXPECT_EQ(avvia(finestra, cartella), uscita::guasto);
+
+    EXPECT_EQ(finestra.eventi,
+              (std::vector<std::string>{"mostra",
+                                        "guasto:Descrizioni illeggibili: codice 25; i file "
+                                        "compilati non sono quelli dello scenario"}));
+    EXPECT_TRUE(cartella.exists(nome_celle_compilate(id)));
+}
+
 TEST(Avvia, AFailedWriteIsReportedAndEndsTheRun) {
     const Identita id = identita_scenario();
     platform::MemoryFolder cartella;
