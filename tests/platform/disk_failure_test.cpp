@@ -203,6 +203,8 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
          {N, P, P, P, P, P, P, P}},
         {"a read-only existing target", Guasto::sola_lettura, 3, 0, "replace", EACCES,
          {N, N, P, P, P, P, P, P}},
+        {"a read-only cells file", Guasto::sola_lettura, 7, 0, "replace", EACCES,
+         {C, C, N, N, N, P, P, P}},
     };
     const Identita id = identita_scenario();
     const std::vector<std::string> nomi = file_della_corsa(id);
