@@ -219,9 +219,12 @@ void DiskFolder::replace_set(std::span<const FileNuovo> files) {
     std::vector<Descriptor> written;
     const auto open_temporary = [&](Nuovo& nuovo) {
 #ifdef O_TMPFILE
-        const int unnamed = calls_->open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (unnamed >= 0) {
-            return Descriptor(*calls_, unnamed);
+        // An unnamed file is given its name through /proc, where there is one.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            const int unnamed = calls_->open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (unnamed >= 0) {
+                return Descriptor(*calls_, unnamed);
+            }
         }
 #endif
         // No unnamed file here: one of the temporary pattern.
@@ -342,7 +345,9 @@ void DiskFolder::replace_set(std::span<const FileNuovo> files) {
             calls_->unlink(nuovo.backup.c_str());
         }
     }
-    sync_folder();
+    if (std::any_of(nuovi.begin(), nuovi.end(), [](const Nuovo& nuovo) { return !nuovo.in_place; })) {
+        sync_folder();
+    }
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder)

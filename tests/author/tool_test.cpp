@@ -515,6 +515,19 @@ TEST_F(Autore, ADescriptionThatIsAlsoAnOutputIsRefusedBeforeAnythingIsWritten) {
                                                   {nome_tabella_compilata(id), scenario.treno}}));
 }
 
+// A line name as long as a file name may be, with the plan's "_linea.dat":
+// the temporary files beside the targets have short names of their own.
+TEST_F(Autore, ALegalLongLineNameCompiles) {
+    const Descrizioni scenario = descrizioni_scenario();
+    descrivi(scenario.linea, scenario.treno);
+    const std::string linea(255 - std::string("_linea.dat").size(), 'L');
+
+    const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita(), "--linea", linea});
+
+    EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
+}
+
 // "--" ends the options: what follows is a file even when it starts with "-".
 TEST_F(Autore, TwoDashesEndTheOptions) {
     const Descrizioni scenario = descrizioni_scenario();
