@@ -109,9 +109,11 @@ constexpr Comando elenco[] = {
       ridisegna da se'. Gli errori compaiono nella pagina, accanto all'ultimo
       disegno senza errori. Finisce con Ctrl-C; non scrive nulla se non il
       FILE.html dato con -o.
-      -o FILE.html        file della pagina, sostituito per intero
-                          (predefinito: l'uscita standard; con --watch e'
-                          scritto di nuovo a ogni disegno)
+      -o FILE.html        file della pagina, sostituito per intero; un
+                          dispositivo o una pipe e' scritto cosi' com'e', "-"
+                          e' l'uscita standard (predefinito: l'uscita
+                          standard; con --watch e' scritto di nuovo a ogni
+                          disegno)
       --porta N           porta di --watch su 127.0.0.1 (predefinita: una
                           libera)
       --linea, --treno    i nomi dei file compilati, come per compile
