@@ -34,7 +34,8 @@ enum class Guasto {
     sola_lettura,      // the target exists with no write permission bit
 };
 
-constexpr std::size_t ogni_file_creato = 99;
+// Every file the run creates, for the fault of a whole disk.
+constexpr std::size_t ogni_file = 99;
 
 // The real calls, with one fault on one file: the file-th new file the run
 // creates (each is created under a temporary name, in the order the run
@@ -43,8 +44,9 @@ constexpr std::size_t ogni_file_creato = 99;
 // file is created by name.
 class ChiamateGuaste final : public platform::SystemCalls {
 public:
-    ChiamateGuaste(Guasto guasto, std::size_t file, std::string nome, int errore)
-        : guasto_(guasto), file_(file), nome_(std::move(nome)), errore_(errore) {}
+    ChiamateGuaste(Guasto guasto, std::size_t file, std::string nome, int errore,
+                   std::size_t k = 100)
+        : guasto_(guasto), file_(file), nome_(std::move(nome)), errore_(errore), k_(k) {}
 
     int open(const char* path, int flags, mode_t mode) override {
 #ifdef O_TMPFILE
@@ -55,7 +57,7 @@ public:
         if ((flags & O_CREAT) == 0) {
             return SystemCalls::open(path, flags, mode);
         }
-        const bool colpito = file_ == ogni_file_creato || creati_++ == file_;
+        const bool colpito = file_ == ogni_file || creati_++ == file_;
         if (colpito && guasto_ == Guasto::creazione) {
             return fallisci(errore_);
         }
@@ -71,10 +73,10 @@ public:
         }
         switch (guasto_) {
             case Guasto::scrittura_dopo_k: {
-                if (scritti_ >= k) {
+                if (scritti_ >= k_) {
                     return fallisci(EIO);
                 }
-                const ssize_t presi = SystemCalls::write(fd, bytes, std::min(size, k - scritti_));
+                const ssize_t presi = SystemCalls::write(fd, bytes, std::min(size, k_ - scritti_));
                 scritti_ += static_cast<std::size_t>(std::max<ssize_t>(presi, 0));
                 return presi;
             }
@@ -117,9 +119,6 @@ public:
         return esito;
     }
 
-    static constexpr std::size_t k = 100;
-    static constexpr std::size_t ogni_file = ogni_file_creato;
-
 private:
     static int fallisci(int errore) {
         errno = errore;
@@ -133,6 +132,7 @@ private:
     std::size_t file_;
     std::string nome_;
     int errore_;
+    std::size_t k_;
     std::size_t creati_ = 0;
     std::set<int> scrittura_;
     std::size_t scritti_ = 0;
@@ -162,8 +162,6 @@ struct Caso {
     int errore_riportato;
     std::vector<Stato> attesi;  // for each of `file_della_corsa`
 };
-
-constexpr std::size_t ogni_file = ogni_file_creato;
 
 // Every file of a run, in the order the run first writes them.
 std::vector<std::string> file_della_corsa(const Identita& id) {
@@ -250,6 +248,40 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
         EXPECT_EQ(file_presenti, static_cast<std::size_t>(std::count_if(
                                      caso.attesi.begin(), caso.attesi.end(),
                                      [](Stato stato) { return stato != Stato::cancellato; })));
+    }
+}
+
+// A disk that fills up after k bytes of the whole run, for k across the
+// run's 609112 bytes: whatever k, each file is whole (its earlier version or
+// the new one), each set (the crew documents, the compiled files) all of one
+// or the other, and no temporary file is left.
+TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
+    const Identita id = identita_scenario();
+    const std::vector<std::string> nomi = file_della_corsa(id);
+    const std::vector<std::vector<std::size_t>> insiemi{{2, 3, 4}, {5, 6, 7}};
+    for (std::size_t k = 0; k <= 620000; k += 20000) {
+        SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
+        test::CartellaTemporanea temporanea;
+        for (const auto& nome : nomi) {
+            test::scrivi(temporanea / nome, precedente(nome));
+        }
+        ChiamateGuaste chiamate(Guasto::scrittura_dopo_k, ogni_file, "", 0, k);
+        platform::DiskFolder cartella(temporanea.percorso(), chiamate);
+        FinestraMuta finestra;
+
+        const int stato = avvia(finestra, cartella);
+
+        EXPECT_EQ(stato, k > 609112 ? uscita::normale : uscita::guasto);
+        for (const auto& insieme : insiemi) {
+            std::set<bool> nuovi;
+            for (const std::size_t i : insieme) {
+                nuovi.insert(test::leggi(temporanea / nomi[i]) != precedente(nomi[i]));
+            }
+            EXPECT_EQ(nuovi.size(), 1u) << nomi[insieme.front()];
+        }
+        for (const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
+            EXPECT_FALSE(voce.path().filename().string().ends_with(".tmp")) << voce.path();
+        }
     }
 }
 
