@@ -340,8 +340,13 @@ void DiskFolder::replace_set(std::span<const FileNuovo> files) {
         clean_up();
         throw;
     }
+    // The old contents are held open while their last names go, so that the
+    // system frees them only when they are closed, once no name is left for
+    // a run killed meanwhile to leave behind.
+    std::vector<Descriptor> old_contents;
     for (const Nuovo& nuovo : nuovi) {
         if (!nuovo.backup.empty()) {
+            old_contents.emplace_back(*calls_, calls_->open(nuovo.backup.c_str(), O_RDONLY | O_CLOEXEC, 0));
             calls_->unlink(nuovo.backup.c_str());
         }
     }
