@@ -603,6 +603,13 @@ TEST_F(Autore, AFullStandardOutputIsAFailure) {
         EXPECT_EQ(esegui(argomenti, uscita_piena, errori), stato::fallito) << argomenti[0];
         EXPECT_EQ(errori.str(), "scenario-tool: impossibile scrivere sull'uscita standard\n");
     }
+    // Diagnostics that cannot all be written: status 2 too.
+    descrivi(scenario.linea, "");
+    FlussoPieno pieno(10);
+    std::ostream errori_pieni(&pieno);
+    std::ostringstream vuota;
+    EXPECT_EQ(esegui(std::vector<std::string>{"check", file_linea(), file_treno()}, vuota, errori_pieni),
+              stato::fallito);
 }
 
 #ifndef _WIN32
