@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <utility>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "author/command_line.h"
 #include "author/commands.h"
@@ -107,10 +107,10 @@ bool illeggibile(std::string_view testo) {
 }
 
 bool con_generale(std::string_view testo) {
-    std::string minuscolo(testo);
-    std::transform(minuscolo.begin(), minuscolo.end(), minuscolo.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return minuscolo.find("[generale]") != std::string::npos;
+    constexpr std::string_view generale = "[generale]";
+    const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::search(testo.begin(), testo.end(), generale.begin(), generale.end(),
+                       [&](char a, char b) { return minuscola(a) == b; }) != testo.end();
 }
 
 // What the compiler reads without a word but an author would want told: a
@@ -157,7 +157,11 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& errori) {
     // One writer at a time in a folder, the scenario program included.
     std::optional<platform::FolderLock> una_scrittura_alla_volta;
     if (destinazione) {
-        una_scrittura_alla_volta.emplace(cartella);
+        try {
+            una_scrittura_alla_volta.emplace(cartella);
+        } catch (const platform::FileError& guasto) {
+            throw ErroreFile("impossibile riservare la cartella " + guasto.path() + ": " + guasto.reason());
+        }
     }
     const Compilazione compilazione = compila(linea, treno, richiesta.id, richiesta.con_tracciato,
                                               destinazione ? &*destinazione : nullptr);
