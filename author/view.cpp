@@ -41,7 +41,8 @@ int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& usci
         // The page is written again and again: over a description it would
         // destroy the author's work at the first drawing.
         const auto stesso = [](const fs::path& a, const fs::path& b) {
-            return fs::weakly_canonical(a) == fs::weakly_canonical(b);
+            std::error_code errore;
+            return fs::weakly_canonical(a) == fs::weakly_canonical(b) || fs::equivalent(a, b, errore);
         };
         if (stesso(*file, sorveglianza.file_linea) || stesso(*file, sorveglianza.file_treno)) {
             throw ErroreUso("-o " + *file + " e' una delle due descrizioni");
