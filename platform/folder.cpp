@@ -20,8 +20,9 @@ void HeldReplacements::replace_set(std::span<const FileNuovo> files) {
 
 void HeldReplacements::replace_held() {
     std::vector<FileNuovo> files;
-    for (const auto& [name, bytes] : held_) {
-        files.push_back({name, [&bytes](const Parte& parte) { parte(bytes); }});
+    for (const auto& file : held_) {
+        const std::string& bytes = file.second;
+        files.push_back({file.first, [&bytes](const Parte& parte) { parte(bytes); }});
     }
     beneath_.replace_set(files);
     held_.clear();
