@@ -126,6 +126,16 @@ TEST(VistaComando, ArgumentsThatDoNotFitAreRefused) {
         EXPECT_EQ(esito.stato, stato::fallito) << caso.parole;
         EXPECT_NE(esito.errori.find(caso.parole), std::string::npos) << esito.errori;
     }
+#ifndef _WIN32
+    // A description under a second name of its own is the description still.
+    test::scrivi(cartella / "treno.txt", "x");
+    fs::create_hard_link(cartella / "treno.txt", cartella / "pagina.html");
+    const Esito collegata = strumento({"view", "--watch", (cartella / "linea.txt").string(),
+                                       (cartella / "treno.txt").string(), "-o",
+                                       (cartella / "pagina.html").string()});
+    EXPECT_EQ(collegata.stato, stato::fallito);
+    EXPECT_NE(collegata.errori.find("e' una delle due descrizioni"), std::string::npos) << collegata.errori;
+#endif
 }
 
 // What no compiler writes but a damaged file may hold: a name that would end
