@@ -113,6 +113,8 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
          {{"linea.txt", 30, "parola-chiave-fuori-sezione"}}},
         {"feature keyword in the general section", false, "sfondo uno",
          "pendenza,  0,  5\r\nsfondo uno", {{"linea.txt", 6, "parola-chiave-fuori-sezione"}}},
+        {"keyword lines before [generale]", true, "[generale]\r\nnumero vetture,    4",
+         "numero vetture,    4\r\n[generale]", {{"treno.txt", 1, "parola-chiave-fuori-sezione"}}},
         {"capital P", false, "progressiva chilometrica uno", "Progressiva chilometrica uno",
          {{"linea.txt", 3, "maiuscole"}}},
         {"a word for a number", true, "velocita,      50,    90", "velocita,      50,    ottanta",
