@@ -402,8 +402,10 @@ std::optional<Diagnostica> Costruttore::nota(const Segnalazione& s, std::size_t 
                       : "la lettura del treno si ferma qui, come alla fine del file: le righe da "
                         "qui in poi non sono lette";
     } else if (linea) {
-        testo = "la lettura della linea si ferma qui: le righe da qui in poi e la descrizione del "
-                "treno non sono lette, e le celle restano senza velocita' ne' aderenza";
+        testo = std::string("la lettura della linea si ferma qui: le righe da qui in poi e la "
+                            "descrizione del treno non sono lette, e ") +
+                (c_.modello.celle.empty() ? "nulla e' compilato: non ci sono celle"
+                                          : "le celle restano senza velocita' ne' aderenza");
     } else {
         testo = "la lettura del treno si ferma qui: le righe da qui in poi non sono lette, e "
                 "velocita' e aderenza non sono riportate nelle celle dopo le righe gia' lette";
