@@ -261,6 +261,17 @@ const std::vector<CasoErrato>& casi_errati() {
          treno_base},
         {"StationStopCellAtTheOrigin", linea_base,
          con_treno("stazione,    0, 24,  100,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 0, 0, PRIMA\r\n")},
+        {"SlowdownStartOnASignal", linea_base,
+         con_treno(segnale(2000) + "rallentamento,    2000,    60,  350, 1,  0,  0\r\n")},
+        {"OneStationTooMany",
+         "[generale]\r\nlunghezza percorso,    100000\r\n[curve]\r\n[fine]\r\n",
+         [] {
+             std::string stazioni;
+             for (int32_t n = 1; n <= 79; ++n) {
+                 stazioni += stazione(n * 1000, "S");
+             }
+             return con_treno(stazioni);
+         }()},
         {"LineOutOfRangeStopsTheTrainAtItsFirstSignal",
          con_linea("pendenza,  30000,   3\r\n"),
          con_treno("velocita,    0,    90\r\n" + segnale(1850) + segnale(2500))},
