@@ -40,7 +40,7 @@ TEST(TabellaParoleChiave, SaysWhatTheReadersRead) {
         }
         treno += "[fine]\r\n";
         TracceLettura tracce;
-        (void)compila(linea, treno, identita_scenario(), 1, &tracce);
+        (void)compila(linea, treno, identita_scenario(), 1, nullptr, &tracce);
         const auto& campi =
             (parola.descrizione() == Descrizione::treno ? tracce.treno : tracce.linea).campi;
         const auto chiave = std::find_if(campi.begin(), campi.end(), [&](const CampoLetto& c) {

@@ -568,13 +568,18 @@ TEST_F(Autore, ATrainThatIsNoDescriptionGetsANote) {
     const std::string nota_testo =
         ": nota: piu' di un byte su 20 e' un carattere di controllo: non sembra una "
         "descrizione\n";
+    const std::string avviso_fuori_sezione =
+        ":1:1: avviso: 'stazione' sta prima di \"[generale]\": non e' letta "
+        "[-Wparola-chiave-fuori-sezione]\n";
     for (const auto& [treno, errori] :
-         {std::pair{senza_generale, file_treno() + nota_generale},
-          std::pair{casuale, file_treno() + nota_testo + file_treno() + nota_generale}}) {
+         {std::pair{senza_generale, file_treno() + nota_generale + file_treno() + avviso_fuori_sezione +
+                                        "0 errori, 1 avviso\n"},
+          std::pair{casuale, file_treno() + nota_testo + file_treno() + nota_generale +
+                                 "0 errori, 0 avvisi\n"}}) {
         descrivi(scenario.linea, treno);
         const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita()});
         EXPECT_EQ(esito.stato, stato::pulito);
-        EXPECT_EQ(esito.errori, errori + "0 errori, 0 avvisi\n");
+        EXPECT_EQ(esito.errori, errori);
     }
 }
 
