@@ -85,6 +85,8 @@ struct Montagna {
     bool operator==(const Montagna&) const = default;
 };
 Montagna montagna(int32_t tipo);
+// The stretch type a line's type stands for, markers or not.
+constexpr int32_t tipo_senza_marche(int32_t tipo) { return tipo > 10 ? tipo - 10 : tipo; }
 int32_t tipo_montagna(uint8_t valore, bool marche);
 
 // ---- signals ---------------------------------------------------------------------
@@ -122,6 +124,8 @@ Dato4 dato4_segnale(int16_t dato);
 // from 1 to 100 is kept as 101. Unpacked, a time that a signal with `sx` 2
 // keeps as the cell's value.
 uint8_t tempo_segnale(int32_t sx, int32_t tempo);
+// The time a signal line's `tempo` becomes: 1 to 100 is taken as 101.
+constexpr int32_t tempo_preso(int32_t tempo) { return tempo >= 1 && tempo <= 100 ? 101 : tempo; }
 int32_t tempo_segnale(uint8_t tempo);
 
 // The approach marks of a signal, on the 2nd, 4th, 6th and 8th cells before
