@@ -1,0 +1,145 @@
+#include "compiler/decompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "author/tool.h"
+#include "benchmarks/generated_line.h"
+#include "compiler/compiled_files.h"
+#include "description/line_table.h"
+#include "description/scenario_content.h"
+#include "tests/support/test_support.h"
+#include "tests/compiler/random_scenario.h"
+
+namespace scenario {
+namespace {
+
+// The files of a compilation, read back as the decompiler reads them.
+Compilati letti(const autore::Compilazione& c, const Identita& id) {
+    Compilati compilati;
+    compilati.celle = celle_dai_byte(c.cartella.read(nome_celle_compilate(id)));
+    compilati.tabella = tabella_dai_byte(c.cartella.read(nome_tabella_compilata(id)));
+    if (c.cartella.exists(nome_piano_compilato(id))) {
+        compilati.tracciato = tracciato_dai_byte(c.cartella.read(nome_piano_compilato(id)));
+    }
+    return compilati;
+}
+
+// Compile, decompile, compile again: the three files the same to the byte,
+// and the decompiler's own proof finds no difference either. Descriptions
+// that do not compile with code 0 are not a round trip; false for them.
+bool andata_e_ritorno(std::string_view linea, std::string_view treno, int32_t con_tracciato,
+                      const std::string& caso) {
+    const Identita id = identita_scenario();
+    const autore::Compilazione prima = autore::compila(linea, treno, id, con_tracciato);
+    if (prima.fatale || prima.modello.celle.empty() || prima.modello.codice_errore != codice::nessuno) {
+        return false;
+    }
+    const Compilati compilati = letti(prima, id);
+    const Descrizioni descrizioni = decompila(compilati);
+    const autore::Compilazione dopo =
+        autore::compila(descrizioni.linea, descrizioni.treno, id, con_tracciato);
+    for (const std::string& nome :
+         {nome_piano_compilato(id), nome_tabella_compilata(id), nome_celle_compilate(id)}) {
+        EXPECT_EQ(prima.cartella.exists(nome), dopo.cartella.exists(nome)) << caso << ": " << nome;
+        if (prima.cartella.exists(nome) && dopo.cartella.exists(nome)) {
+            EXPECT_TRUE(test::stessi_byte(prima.cartella.read(nome), dopo.cartella.read(nome)))
+                << caso << ": " << nome << "\n" << descrizioni.linea << descrizioni.treno;
+        }
+    }
+    const auto differenza = prova_decompilazione(compilati, descrizioni, id);
+    EXPECT_FALSE(differenza) << caso << ": " << differenza->file << " record " << differenza->record
+                             << " " << differenza->campo;
+    return true;
+}
+
+std::vector<std::string> parole_chiave(std::string_view testo) {
+    std::vector<std::string> parole;
+    std::size_t inizio = 0;
+    while (inizio < testo.size()) {
+        const std::size_t fine = testo.find("\r\n", inizio);
+        const std::string_view riga = testo.substr(inizio, fine - inizio);
+        parole.emplace_back(riga.substr(0, riga.find(',')));
+        inizio = fine + 2;
+    }
+    return parole;
+}
+
+TEST(Decompilatore, TheScenarioComesBackAsItsOwnDescriptionsRead) {
+    const std::string linea = testo_righe(contenuto_linea());
+    const std::string treno = testo_righe(contenuto_treno());
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, 1, "scenario"));
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, 0, "scenario without the plan"));
+
+    const Identita id = identita_scenario();
+    const Descrizioni d = decompila(letti(autore::compila(linea, treno, id, 1), id));
+    // The same keywords in the same sections, line for line.
+    EXPECT_EQ(parole_chiave(d.linea), parole_chiave(linea));
+    EXPECT_EQ(parole_chiave(d.treno), parole_chiave(treno));
+    // Lines whose values a single line gives come back as they were written.
+    for (const std::string_view riga :
+         {"lunghezza percorso,    22500", "ripetizione segnali 4 codici,    0    ,0",
+          "curvas2,  7000,  2550", "pendenza,  7000,   -4", "montagna,   350,  850,  2",
+          "indicatori_vmax,  500,  90,  90,  90,  0,  90,  90,  90,  0",
+          "cartello_indicatore,  900,   (PONTE SUL TORBIO)"}) {
+        EXPECT_NE(d.linea.find(std::string(riga) + "\r\n"), std::string::npos) << riga;
+    }
+    for (const std::string_view riga :
+         {"orologio,    17              10            0 ", "velocita,      50,    90",
+          "stazione,       0, 24,  700,  0, 0, 0,  0,0,0,  4,1,1,    1,  17,10, 0, CORVESCA",
+          "rallentamento,    2000,    60,  350, 1,  1,  60",
+          "segnale,   24000,   2, 5, 0,  0, 0,    2,  5,0,0, 0"}) {
+        EXPECT_NE(d.treno.find(std::string(riga) + "\r\n"), std::string::npos) << riga;
+    }
+}
+
+TEST(Decompilatore, FixturesThatCompileComeBack) {
+    EXPECT_TRUE(andata_e_ritorno(test::dati_attesi("description/data/linea.txt"),
+                                 test::dati_attesi("description/data/treno.txt"), 1, "data"));
+    // The fuzzer's corpus: the first byte is the plan flag, then the line
+    // description up to a NUL byte, then the train description.
+    const std::filesystem::path corpus =
+        std::filesystem::path(SCENARIO_TEST_DATA) / ".." / "fuzz" / "corpus" / "compiler";
+    int32_t compilati = 0;
+    for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+        const std::string byte = test::leggi(file.path());
+        if (byte.empty()) {
+            continue;
+        }
+        const std::string_view resto = std::string_view(byte).substr(1);
+        const std::size_t taglio = resto.find('\0');
+        if (taglio == std::string_view::npos) {
+            continue;
+        }
+        compilati += andata_e_ritorno(resto.substr(0, taglio), resto.substr(taglio + 1), byte[0] & 1,
+                                      file.path().filename().string())
+                         ? 1
+                         : 0;
+    }
+    EXPECT_GE(compilati, 2);
+}
+
+TEST(Decompilatore, GeneratedLinesComeBack) {
+    for (const int32_t metri : {10000, 100000, 1000000}) {
+        const banco::LineaGenerata g = banco::genera_linea(metri);
+        EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, 1, std::to_string(metri) + " m"));
+    }
+}
+
+TEST(Decompilatore, RandomScenariosComeBack) {
+    constexpr uint32_t casi = 300;
+    int32_t compilati = 0;
+    for (uint32_t seme = 1; seme <= casi; ++seme) {
+        const test::ScenarioCasuale s = test::scenario_casuale(seme);
+        compilati += andata_e_ritorno(s.linea, s.treno, seme % 4 == 0 ? 0 : 1, "seed " + std::to_string(seme)) ? 1 : 0;
+    }
+    // Most of them compile without an error code, so that the round trip
+    // is made on many.
+    EXPECT_GE(compilati, static_cast<int32_t>(casi / 2));
+}
+
+}  // namespace
+}  // namespace scenario
