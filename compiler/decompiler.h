@@ -13,18 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiled_files.h"
 #include "compiler/track_model.h"
 #include "description/file_names.h"
 
 namespace scenario {
-
-// A compiled scenario as its files read back: the cells, the table and, when
-// compiled with it, the plan.
-struct Compilati {
-    std::vector<Cella> celle;
-    std::array<Voce, voce::numero> tabella{};
-    std::optional<Tracciato> tracciato;
-};
 
 // The two description files' bytes.
 struct Descrizioni {
