@@ -167,8 +167,16 @@ void curve(const Tracciato& piano, Righe& righe) {
         return;
     }
     const std::size_t ultimo_posato = piano.size() - 3;
-    const auto punto = [&piano](std::size_t metro) {
-        return codifica::Punto{piano.numero(metro, 0), piano.numero(metro, 1)};
+    // Nearly every metre is a computed value, read straight from its slot.
+    const std::array<std::string_view, 2> posti{piano.colonna(0).posti(0, piano.size()),
+                                                piano.colonna(1).posti(0, piano.size())};
+    const auto numero = [&](std::size_t metro, std::size_t coordinata) {
+        const char* posto = posti[coordinata].data() + metro * codifica::byte_per_posto;
+        return leggi<uint16_t>(posto) == etichetta::reale ? leggi_reale(posto + sizeof(uint16_t))
+                                                          : piano.numero(metro, coordinata);
+    };
+    const auto punto = [&numero](std::size_t metro) {
+        return codifica::Punto{numero(metro, 0), numero(metro, 1)};
     };
     codifica::Punto penultimo = punto(0);
     codifica::Punto ultimo = punto(1);

@@ -1,9 +1,10 @@
 // The proof of a decompilation: its descriptions compiled again with the
 // program's own compiler, and the files that gives compared with the ones
-// they came from. Both sides are the files' records as their layout reads
-// them, which give back every byte, so records that are equal field by field
-// are equal byte for byte, and the first field that differs names the first
-// byte that does.
+// they came from. Both sides are the files' records: the compiler writes its
+// model record by record through the layout, and the given files are read
+// back through the same layout, which gives back every byte. Records equal
+// field by field are therefore equal byte for byte, and the first field
+// that differs names the first byte that does.
 
 #include <string_view>
 #include <type_traits>
@@ -11,11 +12,46 @@
 #include "compiler/compiled_layout.h"
 #include "compiler/compiler.h"
 #include "compiler/decompiler.h"
-#include "platform/memory_folder.h"
+#include "platform/folder.h"
 
 namespace scenario {
 
 namespace {
+
+// The folder the proof compiles in: the two descriptions, read and deleted
+// by the compiler as in any run. The compiled files' bytes are not kept, nor
+// made: they are the model's records, which the proof compares.
+class CartellaDiProva final : public platform::Folder {
+public:
+    CartellaDiProva(const Identita& id, const Descrizioni& descrizioni)
+        : linea_(nome_descrizione_linea(id)), treno_(nome_descrizione_treno(id)),
+          descrizioni_(descrizioni) {}
+
+    std::string path_of(std::string_view nome) const override { return std::string(nome); }
+    bool exists(std::string_view nome) const override {
+        return (nome == linea_ && !letta_linea_) || (nome == treno_ && !letto_treno_);
+    }
+    void remove(std::string_view nome) override {
+        if (!exists(nome)) {
+            throw platform::FileError("delete", std::string(nome), "file not found");
+        }
+        (nome == linea_ ? letta_linea_ : letto_treno_) = true;
+    }
+    std::string read(std::string_view nome) const override {
+        if (!exists(nome)) {
+            throw platform::FileError("read", std::string(nome), "file not found");
+        }
+        return nome == linea_ ? descrizioni_.linea : descrizioni_.treno;
+    }
+    void replace_parts(std::string_view, const Produttore&) override {}
+
+private:
+    std::string linea_;
+    std::string treno_;
+    const Descrizioni& descrizioni_;
+    bool letta_linea_ = false;
+    bool letto_treno_ = false;
+};
 
 // Bytes of a field in its file: a number its width, a text its 16-bit
 // length and its bytes.
@@ -108,9 +144,7 @@ std::optional<Differenza> piano_diverso(const Tracciato& atteso, const Tracciato
 std::optional<Differenza> prova_decompilazione(const Compilati& compilati,
                                                const Descrizioni& descrizioni,
                                                const Identita& id) {
-    platform::MemoryFolder cartella;
-    cartella.replace(nome_descrizione_linea(id), descrizioni.linea);
-    cartella.replace(nome_descrizione_treno(id), descrizioni.treno);
+    CartellaDiProva cartella(id, descrizioni);
     Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
