@@ -490,6 +490,8 @@ void rallentamenti(const std::vector<Cella>& celle, Righe& righe) {
 codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k) {
     const codifica::Dato4 d = codifica::dato4_segnale(celle[k].dato4);
     codifica::Dato4 migliore = d;
+    // dato4's own reading stands when one of the marks agrees with it: the
+    // others may be marks of later signals.
     int32_t uguali_migliore = 0;
     for (int32_t spostamento = 0; spostamento <= 30; ++spostamento) {
         for (const int32_t t : {spostamento, -spostamento}) {
@@ -501,6 +503,9 @@ codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k) {
                                             codifica::preavviso_segnale(static_cast<uint32_t>(lati), b)
                               ? 1
                               : 0;
+            }
+            if (t == 0 && uguali > 0) {
+                return d;
             }
             if (uguali > uguali_migliore) {
                 migliore = {d.rapp - t, lati};
@@ -611,8 +616,34 @@ void segnali(const std::vector<Cella>& celle, Righe& righe) {
 
 constexpr int16_t codice_del_passaggio = 180;
 
+// The first cell whose type or first value differs from the compiled one
+// when the pass runs on the cells with only the code changes in
+// `espliciti`, the others taken off; nothing when the pass gives them all.
+std::optional<std::size_t> primo_scarto(const std::vector<Cella>& celle,
+                                        const std::vector<std::size_t>& del_passaggio,
+                                        const std::set<std::size_t>& espliciti) {
+    Modello prova;
+    prova.celle = celle;
+    for (const std::size_t k : del_passaggio) {
+        if (!espliciti.contains(k)) {
+            prova.celle[k].tipo = tipo_cella::vuota;
+            prova.celle[k].dato1 = 0;
+        }
+    }
+    passa_cambi_codice(prova);
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        if (prova.celle[k].tipo != celle[k].tipo || prova.celle[k].dato1 != celle[k].dato1) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
 // The code changes no pass would place: those with a code of their own, and
-// those the pass, run on the cells without them, does not place itself.
+// those of code 180 without which the pass does not give the cells as they
+// are. The pass walks forwards, so these are found from the first cell it
+// gets wrong: of the code changes near it, the one that, made explicit, puts
+// off the first wrong cell furthest is taken, until none is left wrong.
 std::set<std::size_t> cambi_espliciti(const std::vector<Cella>& celle) {
     std::set<std::size_t> espliciti;
     std::vector<std::size_t> del_passaggio;
@@ -625,26 +656,31 @@ std::set<std::size_t> cambi_espliciti(const std::vector<Cella>& celle) {
             }
         }
     }
-    bool cambiati = !del_passaggio.empty();
-    while (cambiati) {
-        Modello prova;
-        prova.celle = celle;
+    constexpr std::size_t vicinanza = 8;  // cells either side of the first wrong one
+    std::optional<std::size_t> scarto = primo_scarto(celle, del_passaggio, espliciti);
+    while (scarto) {
+        std::optional<std::size_t> scelto;
+        std::optional<std::size_t> scarto_scelto = scarto;
         for (const std::size_t k : del_passaggio) {
-            if (!espliciti.contains(k)) {
-                prova.celle[k].tipo = tipo_cella::vuota;
-                prova.celle[k].dato1 = 0;
+            if (espliciti.contains(k) || k + vicinanza < *scarto || k > *scarto + vicinanza) {
+                continue;
+            }
+            std::set<std::size_t> prova = espliciti;
+            prova.insert(k);
+            const std::optional<std::size_t> dopo = primo_scarto(celle, del_passaggio, prova);
+            if (!dopo || *dopo > *scarto_scelto) {
+                scelto = k;
+                scarto_scelto = dopo;
+                if (!dopo) {
+                    break;
+                }
             }
         }
-        passa_cambi_codice(prova);
-        cambiati = false;
-        for (const std::size_t k : del_passaggio) {
-            const Cella& posta = prova.celle[k];
-            if (!espliciti.contains(k) && (posta.tipo != tipo_cella::cambio_codice ||
-                                           posta.dato1 != codice_del_passaggio)) {
-                espliciti.insert(k);
-                cambiati = true;
-            }
+        if (!scelto) {
+            break;  // no code change explains it: the proof will tell
         }
+        espliciti.insert(*scelto);
+        scarto = scarto_scelto;
     }
     return espliciti;
 }

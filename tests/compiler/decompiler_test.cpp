@@ -81,14 +81,17 @@ TEST(Decompilatore, TheScenarioComesBackAsItsOwnDescriptionsRead) {
     EXPECT_EQ(parole_chiave(d.treno), parole_chiave(treno));
     // Lines whose values a single line gives come back as they were written.
     for (const std::string_view riga :
-         {"lunghezza percorso,    22500", "ripetizione segnali 4 codici,    0    ,0",
+         {"lunghezza percorso,    22500", "progressiva chilometrica uno,    0,    0,    0",
+          "sfondo uno,    1", "ripetizione segnali 4 codici,    0    ,0",
           "curvas2,  7000,  2550", "pendenza,  7000,   -4", "montagna,   350,  850,  2",
           "indicatori_vmax,  500,  90,  90,  90,  0,  90,  90,  90,  0",
           "cartello_indicatore,  900,   (PONTE SUL TORBIO)"}) {
         EXPECT_NE(d.linea.find(std::string(riga) + "\r\n"), std::string::npos) << riga;
     }
     for (const std::string_view riga :
-         {"orologio,    17              10            0 ", "velocita,      50,    90",
+         {"numero vetture,    4", "percentuale massa frenata,    120", "sabbia,    80",
+          "orologio,    17              10            0 ", "aderenza,    2000,    96",
+          "velocita,      50,    90",
           "stazione,       0, 24,  700,  0, 0, 0,  0,0,0,  4,1,1,    1,  17,10, 0, CORVESCA",
           "rallentamento,    2000,    60,  350, 1,  1,  60",
           "segnale,   24000,   2, 5, 0,  0, 0,    2,  5,0,0, 0"}) {
