@@ -144,5 +144,48 @@ TEST(Decompilatore, RandomScenariosComeBack) {
     EXPECT_GE(compilati, static_cast<int32_t>(casi / 2));
 }
 
+TEST(Decompilatore, TheProofNamesWhereDescriptionsPartFromTheFiles) {
+    const Identita id = identita_scenario();
+    const Compilati compilati = letti(
+        autore::compila(testo_righe(contenuto_linea()), testo_righe(contenuto_treno()), id, 1), id);
+    const Descrizioni giuste = decompila(compilati);
+
+    // A second signboard: its text takes entry 79 of the table, empty in the
+    // files; the plan is the same, so that name is the first field to differ.
+    Descrizioni cartello = giuste;
+    cartello.linea.insert(cartello.linea.find("[fine]"), "cartello_indicatore,  5000,   X\r\n");
+    const auto nome = prova_decompilazione(compilati, cartello, id);
+    ASSERT_TRUE(nome);
+    EXPECT_EQ(nome->genere, Differenza::Genere::valore);
+    EXPECT_EQ(nome->file, nome_tabella_compilata(id));
+    EXPECT_EQ(nome->record, 79u);
+    EXPECT_EQ(nome->campo, "nome");
+
+    // A code change on cell 1 takes the slot of the marker 5121: the
+    // compiler stops with 1250 and writes nothing.
+    Descrizioni fatale = giuste;
+    fatale.treno.insert(fatale.treno.rfind("[fine]"), "abbattimento,      50,   200\r\n");
+    const auto fermata = prova_decompilazione(compilati, fatale, id);
+    ASSERT_TRUE(fermata);
+    EXPECT_EQ(fermata->genere, Differenza::Genere::fatale);
+    EXPECT_EQ(fermata->fatale, "1250");
+    EXPECT_EQ(fermata->file, nome_celle_compilate(id));
+    EXPECT_EQ(fermata->byte, 16u);  // cell 1's record starts at 15, its dato1 one byte on
+    EXPECT_EQ(fermata->record, 1u);
+
+    // A gradient changed at 3000 m: cell 60 is the first to differ, in its
+    // `pendenza`, 13 bytes into its record.
+    Descrizioni pendenza = giuste;
+    const std::size_t dove = pendenza.linea.find("pendenza,  3000,   3");
+    ASSERT_NE(dove, std::string::npos);
+    pendenza.linea.replace(dove, 20, "pendenza,  3000,   4");
+    const auto cella = prova_decompilazione(compilati, pendenza, id);
+    ASSERT_TRUE(cella);
+    EXPECT_EQ(cella->file, nome_celle_compilate(id));
+    EXPECT_EQ(cella->record, 60u);
+    EXPECT_EQ(cella->campo, "pendenza");
+    EXPECT_EQ(cella->byte, 60u * 15u + 13u);
+}
+
 }  // namespace
 }  // namespace scenario
