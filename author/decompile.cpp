@@ -6,7 +6,6 @@
 #include "author/command_line.h"
 #include "author/inspection.h"
 #include "author/tool.h"
-#include "compiler/compiled_layout.h"
 #include "description/file_names.h"
 
 namespace scenario::autore {

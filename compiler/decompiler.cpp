@@ -484,32 +484,57 @@ void rallentamenti(const std::vector<Cella>& celle, Righe& righe) {
     }
 }
 
+// The approach marks that the signals' `dato4`, read as it stands, would
+// leave: for each mark cell, the signal cells whose mark it would be.
+using Marche = std::map<std::ptrdiff_t, std::vector<std::size_t>>;
+
+// The mark cells of the signal on cell `k` whose value its sides give.
+template <typename Fai>
+void per_ogni_marca(const std::vector<Cella>& celle, std::size_t k, int32_t lati, Fai fai) {
+    for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
+        const auto marca = static_cast<std::ptrdiff_t>(k) - 2 * b;
+        if (marca >= 0 && celle[static_cast<std::size_t>(marca)].preavviso ==
+                              codifica::preavviso_segnale(static_cast<uint32_t>(lati), b)) {
+            fai(marca);
+        }
+    }
+}
+
+Marche marche_lette(const std::vector<Cella>& celle) {
+    Marche marche;
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        if (celle[k].tipo == tipo_cella::segnale) {
+            per_ogni_marca(celle, k, codifica::dato4_segnale(celle[k].dato4).lati,
+                           [&](std::ptrdiff_t marca) { marche[marca].push_back(k); });
+        }
+    }
+    return marche;
+}
+
 // The two sides of a signal, sx · 3 + dx, and its `rapp`: `dato4` holds them
-// as rapp · 10 + sides, and the approach marks before the signal, those that
-// are still its own, tell the sides apart from `rapp` when they pass 9.
-codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k) {
+// as rapp · 10 + sides. Read as it stands unless none of the signal's marks
+// agrees with that and another reading (sides more than 9, or below 0)
+// explains marks that no other signal does.
+codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k, const Marche& lette) {
     const codifica::Dato4 d = codifica::dato4_segnale(celle[k].dato4);
+    bool propria = false;
+    per_ogni_marca(celle, k, d.lati, [&](std::ptrdiff_t) { propria = true; });
+    if (propria) {
+        return d;
+    }
     codifica::Dato4 migliore = d;
-    // dato4's own reading stands when one of the marks agrees with it: the
-    // others may be marks of later signals.
-    int32_t uguali_migliore = 0;
-    for (int32_t spostamento = 0; spostamento <= 30; ++spostamento) {
+    int32_t spiegate_migliore = 0;
+    // The nearest readings first: of two that explain as many marks, the
+    // one with the smaller shift.
+    for (int32_t spostamento = 1; spostamento <= 30; ++spostamento) {
         for (const int32_t t : {spostamento, -spostamento}) {
-            const int32_t lati = d.lati + 10 * t;
-            int32_t uguali = 0;
-            for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-                const auto marca = static_cast<std::ptrdiff_t>(k) - 2 * b;
-                uguali += marca >= 0 && celle[static_cast<std::size_t>(marca)].preavviso ==
-                                            codifica::preavviso_segnale(static_cast<uint32_t>(lati), b)
-                              ? 1
-                              : 0;
-            }
-            if (t == 0 && uguali > 0) {
-                return d;
-            }
-            if (uguali > uguali_migliore) {
-                migliore = {d.rapp - t, lati};
-                uguali_migliore = uguali;
+            int32_t spiegate = 0;
+            per_ogni_marca(celle, k, d.lati + 10 * t, [&](std::ptrdiff_t marca) {
+                spiegate += lette.contains(marca) ? 0 : 1;
+            });
+            if (spiegate > spiegate_migliore) {
+                migliore = {d.rapp - t, d.lati + 10 * t};
+                spiegate_migliore = spiegate;
             }
         }
     }
@@ -587,6 +612,7 @@ std::vector<Segnale> in_ordine_di_marche(const std::vector<Cella>& celle,
 }
 
 void segnali(const std::vector<Cella>& celle, Righe& righe) {
+    const Marche lette = marche_lette(celle);
     std::vector<Segnale> trovati;
     for (std::size_t k = 0; k < celle.size(); ++k) {
         const Cella& c = celle[k];
@@ -596,7 +622,7 @@ void segnali(const std::vector<Cella>& celle, Righe& righe) {
         const codifica::Coppia p1 = codifica::coppia_segnale(c.dato1);
         const codifica::Coppia p2 = codifica::coppia_segnale(c.dato2);
         const codifica::Coppia p3 = codifica::coppia_segnale(c.dato3);
-        const codifica::Dato4 d4 = lati_e_rapp(celle, k);
+        const codifica::Dato4 d4 = lati_e_rapp(celle, k, lette);
         codifica::Lati lati = codifica::lati_segnale(d4.lati);
         int32_t tempo = 0;
         if (c.tempo != 0) {

@@ -220,11 +220,11 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
             continue;
         }
         prese.prendi({k});
-        std::string riga = "segnale, " + n(50 * (k - 1)) + ", " + n(caso.tra(0, 2));
+        std::string riga = "segnale, " + n(50 * (k - 1)) + ", " + n(caso.tra(0, 3));
         for (int32_t j = 0; j < 3; ++j) {
             riga += ", " + n(caso.tra(0, 9));
         }
-        riga += ", " + n(caso.tra(0, 3)) + ", " + n(caso.tra(0, 2));
+        riga += ", " + n(caso.tra(0, 3)) + ", " + n(caso.tra(0, 3));
         for (int32_t j = 0; j < 3; ++j) {
             riga += ", " + n(caso.tra(0, 9));
         }
