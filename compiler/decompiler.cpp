@@ -458,17 +458,21 @@ void rallentamenti(const std::vector<Cella>& celle, Righe& righe) {
         if (inizio.tipo != tipo_cella::inizio_rallentamento) {
             continue;
         }
-        // Its end: the first end cell after it with its values; none when
-        // both fell on one cell, which then ends as the start.
+        // Its end: the first free end cell after it with its values, or,
+        // for a slowdown given a negative length, the last before it; none
+        // when both fell on one cell, which then ends as the start.
+        const auto sua_fine = [&](std::size_t j) {
+            return celle[j].tipo == tipo_cella::fine_rallentamento &&
+                   stessi_valori(celle[j], inizio) && !fini_prese.contains(j);
+        };
         std::size_t e = s;
-        for (std::size_t j = s + 1; j < celle.size(); ++j) {
-            if (celle[j].tipo == tipo_cella::fine_rallentamento && stessi_valori(celle[j], inizio) &&
-                !fini_prese.contains(j)) {
-                e = j;
-                fini_prese.insert(j);
-                break;
-            }
+        for (std::size_t j = s + 1; j < celle.size() && e == s; ++j) {
+            e = sua_fine(j) ? j : e;
         }
+        for (std::size_t j = s; j-- > 0 && e == s;) {
+            e = sua_fine(j) ? j : e;
+        }
+        fini_prese.insert(e);
         const int32_t x = metro_punto(indice(s));
         const int32_t l = metro_tratto(indice(e) - indice(s));
         const CelleRallentamento attese = celle_rallentamento(x, l, 1);

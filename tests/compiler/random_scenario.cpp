@@ -191,7 +191,8 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
     t.emplace_back("[rallentamenti]");
     for (int32_t i = caso.tra(0, 3); i > 0; --i) {
         const int32_t x = 50 * caso.tra(2, ultima - 30);
-        const int32_t lunga = 50 * caso.tra(0, 20);
+        // Now and then a slowdown given a negative length, its end before its start.
+        const int32_t lunga = caso.uno_su(8) ? -50 * caso.tra(1, 3) : 50 * caso.tra(0, 20);
         const int32_t f_ta = caso.tra(0, 1);
         const int32_t s = cella_punto(x);
         const int32_t e = cella_punto(x + lunga);
