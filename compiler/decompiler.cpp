@@ -301,6 +301,7 @@ std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, int32_t a, 
 
 void montagne(const std::vector<Cella>& celle, Righe& righe) {
     std::optional<int32_t> fine_precedente;  // metres
+    uint8_t tipo_del_tratto = 0;  // of the stretch the joined ones continue
     int32_t a = 0;
     const int32_t n = indice(celle.size());
     while (a < n) {
@@ -315,13 +316,22 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
             }
             const int32_t inizio = metro_tratto(t.inizio);
             const int32_t fine = metro_tratto(t.fine + 1);
-            // A stretch that starts within 150 m of the last one's end is
-            // laid as type 3: an empty stretch far behind, which covers no
-            // cell, lets it keep its own.
-            if (valore != 3 && fine_precedente && int64_t{inizio} - *fine_precedente <= 150) {
+            // A stretch that starts within 150 m of the last one's end joins
+            // it and is laid as type 3, whatever its line says: it is written
+            // with the type of the stretch it continues, as the scenario's
+            // own lines are. One that must keep another type is preceded by
+            // an empty stretch far behind, which covers no cell.
+            bool unito = fine_precedente && int64_t{inizio} - *fine_precedente <= 150;
+            if (unito && valore != 3) {
                 righe.push_back(riga::montagna(0, -lunghezza_massima, 0));
+                unito = false;
             }
-            righe.push_back(riga::montagna(inizio, fine, codifica::tipo_montagna(valore, t.marche)));
+            if (!unito) {
+                tipo_del_tratto = valore;
+            }
+            const bool tipo_comune = tipo_del_tratto >= 1 && tipo_del_tratto <= 10;
+            const uint8_t scritto = unito && !tipo_comune ? valore : tipo_del_tratto;
+            righe.push_back(riga::montagna(inizio, fine, codifica::tipo_montagna(scritto, t.marche)));
             fine_precedente = fine;
         }
         a = b + 1;

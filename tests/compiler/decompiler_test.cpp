@@ -79,24 +79,19 @@ TEST(Decompilatore, TheScenarioComesBackAsItsOwnDescriptionsRead) {
     // The same keywords in the same sections, line for line.
     EXPECT_EQ(parole_chiave(d.linea), parole_chiave(linea));
     EXPECT_EQ(parole_chiave(d.treno), parole_chiave(treno));
-    // Lines whose values a single line gives come back as they were written.
-    for (const std::string_view riga :
-         {"lunghezza percorso,    22500", "progressiva chilometrica uno,    0,    0,    0",
-          "sfondo uno,    1", "ripetizione segnali 4 codici,    0    ,0",
-          "curvas2,  7000,  2550", "pendenza,  7000,   -4", "montagna,   350,  850,  2",
-          "indicatori_vmax,  500,  90,  90,  90,  0,  90,  90,  90,  0",
-          "cartello_indicatore,  900,   (PONTE SUL TORBIO)"}) {
-        EXPECT_NE(d.linea.find(std::string(riga) + "\r\n"), std::string::npos) << riga;
+    // The line description comes back byte for byte; so does the train's
+    // but for its two lines at 0 m, which the writer spaces unlike the
+    // other lines of their kind.
+    EXPECT_TRUE(test::stessi_byte(linea, d.linea));
+    std::string treno_atteso = treno;
+    for (const auto& [scritta, allineata] :
+         {std::pair{"aderenza,   0,    100", "aderenza,       0,   100"},
+          std::pair{"velocita,   0,    30", "velocita,       0,    30"}}) {
+        const std::size_t dove = treno_atteso.find(scritta);
+        ASSERT_NE(dove, std::string::npos) << scritta;
+        treno_atteso.replace(dove, std::string_view(scritta).size(), allineata);
     }
-    for (const std::string_view riga :
-         {"numero vetture,    4", "percentuale massa frenata,    120", "sabbia,    80",
-          "orologio,    17              10            0 ", "aderenza,    2000,    96",
-          "velocita,      50,    90",
-          "stazione,       0, 24,  700,  0, 0, 0,  0,0,0,  4,1,1,    1,  17,10, 0, CORVESCA",
-          "rallentamento,    2000,    60,  350, 1,  1,  60",
-          "segnale,   24000,   2, 5, 0,  0, 0,    2,  5,0,0, 0"}) {
-        EXPECT_NE(d.treno.find(std::string(riga) + "\r\n"), std::string::npos) << riga;
-    }
+    EXPECT_TRUE(test::stessi_byte(treno_atteso, d.treno));
 }
 
 TEST(Decompilatore, FixturesThatCompileComeBack) {
