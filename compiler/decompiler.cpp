@@ -340,9 +340,54 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
 
 // ---- boards -----------------------------------------------------------------------
 
+// A signboard: its entry in the table and the cell of its line.
+struct Cartello {
+    int32_t voce = 0;
+    std::size_t cella = 0;
+};
+
+// An entry that holds a text and nothing else, as a signboard's does.
+bool solo_testo(const Voce& voce) {
+    Voce senza = voce;
+    senza.nome.clear();
+    return senza == Voce{} && !voce.nome.empty();
+}
+
+// The signboards in the order the reader gave them their entries, 80 and
+// down. A signboard whose cell a station's stop took later has an entry
+// but no cell: it is put on another stop cell, which its station then takes
+// again.
+std::vector<Cartello> cartelli_in_ordine(const std::vector<Cella>& celle, const Tabella& tabella) {
+    std::map<int32_t, std::size_t, std::greater<>> con_cella;  // entry, cell
+    std::vector<std::size_t> fermate;
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        const int16_t voce = celle[k].dato1;
+        if (celle[k].tipo == tipo_cella::cartello && voce >= voce::prima_stazione &&
+            voce <= voce::primo_cartello) {
+            con_cella.emplace(voce, k);
+        } else if (celle[k].tipo == tipo_cella::fermata) {
+            fermate.push_back(k);
+        }
+    }
+    const int32_t ultima_con_cella =
+        con_cella.empty() ? voce::primo_cartello + 1 : con_cella.rbegin()->first;
+    std::vector<Cartello> cartelli;
+    std::size_t fermata = 0;
+    for (int32_t voce = voce::primo_cartello; voce >= voce::prima_stazione; --voce) {
+        if (const auto trovato = con_cella.find(voce); trovato != con_cella.end()) {
+            cartelli.push_back({voce, trovato->second});
+        } else if ((voce > ultima_con_cella || solo_testo(tabella[static_cast<std::size_t>(voce)])) &&
+                   fermata < fermate.size()) {
+            cartelli.push_back({voce, fermate[fermata++]});
+        } else {
+            break;
+        }
+    }
+    return cartelli;
+}
+
 void cartelli(const std::vector<Cella>& celle, const Tabella& tabella, Righe& indicatori,
               Righe& indicazioni) {
-    std::vector<std::pair<int32_t, std::size_t>> testi;  // entry, cell
     for (std::size_t k = 0; k < celle.size(); ++k) {
         const Cella& c = celle[k];
         if (c.tipo == tipo_cella::indicatori_v_max) {
@@ -357,16 +402,11 @@ void cartelli(const std::vector<Cella>& celle, const Tabella& tabella, Righe& in
             v[3] = strisce.sinistra;
             v[7] = strisce.destra;
             indicatori.push_back(riga::indicatori_vmax(metro_punto(indice(k)), v));
-        } else if (c.tipo == tipo_cella::cartello) {
-            testi.emplace_back(c.dato1, k);
         }
     }
-    // The reader gives the signboards entries 80, 79, ... in file order.
-    std::sort(testi.begin(), testi.end(), std::greater<>());
-    for (const auto& [voce, k] : testi) {
-        const std::string nome =
-            voce >= 0 && voce < voce::numero ? tabella[static_cast<std::size_t>(voce)].nome : "";
-        indicazioni.push_back(riga::cartello_indicatore(metro_punto(indice(k)), nome));
+    for (const Cartello& cartello : cartelli_in_ordine(celle, tabella)) {
+        indicazioni.push_back(riga::cartello_indicatore(
+            metro_punto(indice(cartello.cella)), tabella[static_cast<std::size_t>(cartello.voce)].nome));
     }
 }
 
@@ -398,18 +438,6 @@ std::string descrizione_linea(const Compilati& c, const std::vector<Cella>& cell
 }
 
 // ---- stations ---------------------------------------------------------------------------
-
-// The entry below which stations stand: the lowest signboard entry a cell
-// names, 81 without signboards.
-int32_t sotto_i_cartelli(const std::vector<Cella>& celle) {
-    int32_t voce = voce::primo_cartello + 1;
-    for (const Cella& c : celle) {
-        if (c.tipo == tipo_cella::cartello && c.dato1 >= voce::prima_stazione) {
-            voce = std::min<int32_t>(voce, c.dato1);
-        }
-    }
-    return voce;
-}
 
 riga::CampiStazione campi_stazione(const Voce& v, int32_t k) {
     riga::CampiStazione s;
@@ -445,7 +473,9 @@ riga::CampiStazione campi_stazione(const Voce& v, int32_t k) {
 }
 
 void stazioni(const std::vector<Cella>& celle, const Tabella& tabella, Righe& righe) {
-    const int32_t fino_a = sotto_i_cartelli(celle);
+    // The stations stand below the signboards' entries.
+    const std::vector<Cartello> cartelli = cartelli_in_ordine(celle, tabella);
+    const int32_t fino_a = cartelli.empty() ? voce::primo_cartello + 1 : cartelli.back().voce;
     for (int32_t k = voce::prima_stazione; k < fino_a; ++k) {
         const Voce& v = tabella[static_cast<std::size_t>(k)];
         if (v == Voce{}) {

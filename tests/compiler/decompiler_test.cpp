@@ -120,6 +120,18 @@ TEST(Decompilatore, FixturesThatCompileComeBack) {
     EXPECT_GE(compilati, 2);
 }
 
+TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
+    // The signboard's cell, 350/50 + 1 = 8, becomes the stop cell of the
+    // station whose zone ends at 450 m: its text stays in entry 80 with no
+    // cell naming it.
+    const std::string linea = "[generale]\r\nlunghezza percorso, 1000\r\n[indicazioni]\r\n"
+                              "cartello_indicatore, 350, SOTTO LA FERMATA\r\n[fine]\r\n";
+    const std::string treno = "[generale]\r\n[stazioni]\r\n"
+                              "stazione, 350, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
+                              "[fine]\r\n";
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, 1, "signboard under a stop"));
+}
+
 TEST(Decompilatore, GeneratedLinesComeBack) {
     for (const int32_t metri : {10000, 100000, 1000000}) {
         const banco::LineaGenerata g = banco::genera_linea(metri);
