@@ -472,17 +472,36 @@ riga::CampiStazione campi_stazione(const Voce& v, int32_t k) {
     return s;
 }
 
-void stazioni(const std::vector<Cella>& celle, const Tabella& tabella, Righe& righe) {
-    // The stations stand below the signboards' entries.
+// The stations' entries, 1 and up to the first unused one, below the
+// signboards' entries.
+std::vector<Voce> voci_stazioni(const std::vector<Cella>& celle, const Tabella& tabella) {
     const std::vector<Cartello> cartelli = cartelli_in_ordine(celle, tabella);
     const int32_t fino_a = cartelli.empty() ? voce::primo_cartello + 1 : cartelli.back().voce;
+    std::vector<Voce> stazioni;
     for (int32_t k = voce::prima_stazione; k < fino_a; ++k) {
         const Voce& v = tabella[static_cast<std::size_t>(k)];
         if (v == Voce{}) {
             break;
         }
-        righe.push_back(riga::stazione(campi_stazione(v, k)));
+        stazioni.push_back(v);
     }
+    return stazioni;
+}
+
+// The approach marks the stations lay, cell by cell, as the reader lays
+// them: a later station's over an earlier one's.
+std::map<int32_t, uint8_t> marche_delle_stazioni(const std::vector<Voce>& stazioni) {
+    std::map<int32_t, uint8_t> marche;
+    for (const Voce& v : stazioni) {
+        if (v.tipo < 25 && v.tipo != 5 && v.tipo != 6) {
+            for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
+                if (const auto cella = cella_prima_della_fermata(v.fine, j)) {
+                    marche[*cella] = codifica::preavviso_fermata(j);
+                }
+            }
+        }
+    }
+    return marche;
 }
 
 // ---- slowdowns and signals ------------------------------------------------------------
@@ -655,7 +674,10 @@ std::vector<Segnale> in_ordine_di_marche(const std::vector<Cella>& celle,
     return ordinati;
 }
 
-void segnali(const std::vector<Cella>& celle, Righe& righe) {
+// The signals' lines: first those a station's approach mark was laid over,
+// which come before the stations, then the others.
+void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& delle_stazioni,
+             Righe& prima, Righe& dopo) {
     const Marche lette = marche_lette(celle);
     std::vector<Segnale> trovati;
     for (std::size_t k = 0; k < celle.size(); ++k) {
@@ -677,8 +699,27 @@ void segnali(const std::vector<Cella>& celle, Righe& righe) {
         trovati.push_back({k, {metro_punto(indice(k)), lati.sx, p1.s, p2.s, p3.s, d4.rapp, lati.dx,
                                p1.d, p2.d, p3.d, tempo}});
     }
-    for (const Segnale& s : in_ordine_di_marche(celle, std::move(trovati))) {
-        righe.push_back(riga::segnale(s.campi));
+    std::vector<Segnale> prima_delle_stazioni;
+    std::vector<Segnale> dopo_le_stazioni;
+    for (Segnale& segnale : trovati) {
+        const std::array<int32_t, 11>& c = segnale.campi;
+        const uint32_t lati = codifica::lati_segnale(c[1], c[6]);
+        bool coperto = false;
+        for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
+            const int32_t marca = indice(segnale.cella) - 2 * b;
+            const auto stazione = delle_stazioni.find(marca);
+            coperto = coperto ||
+                      (stazione != delle_stazioni.end() && marca >= 0 &&
+                       celle[static_cast<std::size_t>(marca)].preavviso == stazione->second &&
+                       codifica::preavviso_segnale(lati, b) != stazione->second);
+        }
+        (coperto ? prima_delle_stazioni : dopo_le_stazioni).push_back(std::move(segnale));
+    }
+    for (const Segnale& s : in_ordine_di_marche(celle, std::move(prima_delle_stazioni))) {
+        prima.push_back(riga::segnale(s.campi));
+    }
+    for (const Segnale& s : in_ordine_di_marche(celle, std::move(dopo_le_stazioni))) {
+        dopo.push_back(riga::segnale(s.campi));
     }
 }
 
@@ -790,13 +831,25 @@ std::string descrizione_treno(const Compilati& c, const std::vector<Cella>& cell
     righe.emplace_back(riga::sezione::vel_limite);
     profilo_treno(profilo(celle, &Cella::velocita), true, righe);
     // Stations first, then slowdowns, then signals, then code changes: the
-    // order in which the reader claims their cells.
+    // order in which the reader claims their cells. Only signals whose marks
+    // a station's were laid over come before the stations, in a section of
+    // their own.
+    const std::vector<Voce> stazioni = voci_stazioni(celle, t);
+    Righe segnali_prima;
+    Righe segnali_dopo;
+    segnali(celle, marche_delle_stazioni(stazioni), segnali_prima, segnali_dopo);
+    if (!segnali_prima.empty()) {
+        righe.emplace_back(riga::sezione::segnali);
+        righe.insert(righe.end(), segnali_prima.begin(), segnali_prima.end());
+    }
     righe.emplace_back(riga::sezione::stazioni);
-    stazioni(celle, t, righe);
+    for (std::size_t i = 0; i < stazioni.size(); ++i) {
+        righe.push_back(riga::stazione(campi_stazione(stazioni[i], indice(i) + voce::prima_stazione)));
+    }
     righe.emplace_back(riga::sezione::rallentamenti);
     rallentamenti(celle, righe);
     righe.emplace_back(riga::sezione::segnali);
-    segnali(celle, righe);
+    righe.insert(righe.end(), segnali_dopo.begin(), segnali_dopo.end());
     righe.emplace_back(riga::sezione::codici);
     codici(celle, righe);
     righe.emplace_back(riga::sezione::fine);

@@ -47,6 +47,14 @@ int32_t cella_stazione(int32_t fine) {
     return indice(fine / cella - 1);
 }
 
+std::optional<int32_t> cella_prima_della_fermata(int32_t fine, int32_t j) {
+    const double q = fine / cella - j - 1;
+    if (q > 1) {
+        return indice(q);
+    }
+    return std::nullopt;
+}
+
 int32_t ultima_cella_per(int32_t lunghezza) {
     return indice((static_cast<double>(lunghezza) + metri_oltre_la_linea) / cella);
 }

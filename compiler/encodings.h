@@ -33,6 +33,10 @@ inline constexpr int32_t metri_oltre_la_linea = 7000;
 int32_t cella_tratto(int32_t inizio);     // a stretch starting at `inizio` begins here
 int32_t cella_punto(int32_t posizione);   // signals, boards, slowdown cells
 int32_t cella_stazione(int32_t fine);     // the stop cell of a station zone ending at `fine`
+// The cell `j` cells before the stop cell of a zone ending at `fine` (j = 0:
+// the stop cell): where a station's approach mark 80 + j goes. Nothing
+// within the first two cells, where neither a stop nor a mark is laid.
+std::optional<int32_t> cella_prima_della_fermata(int32_t fine, int32_t j);
 
 // N, the last cell index, for a line of `lunghezza` metres.
 int32_t ultima_cella_per(int32_t lunghezza);

@@ -12,6 +12,7 @@
 #include "description/line_table.h"
 #include "description/scenario_content.h"
 #include "tests/support/test_support.h"
+#include "tests/compiler/description_fixture.h"
 #include "tests/compiler/random_scenario.h"
 
 namespace scenario {
@@ -130,6 +131,16 @@ TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
                               "stazione, 350, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
                               "[fine]\r\n";
     EXPECT_TRUE(andata_e_ritorno(linea, treno, 1, "signboard under a stop"));
+
+    // A signal on cell 23 given before a station whose stop is cell 21: the
+    // station's marks 82 and 84 on cells 19 and 17 lie over the signal's 42
+    // and 43, and its marks 41 and 44 on cells 21 and 15 stay.
+    const std::string segnale_prima = "[generale]\r\n[segnali]\r\n"
+                                      "segnale, 1100, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0\r\n[stazioni]\r\n"
+                                      "stazione, 1000, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
+                                      "[fine]\r\n";
+    EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 1000", "[fine]"}),
+                                 segnale_prima, 1, "signal before a station"));
 }
 
 TEST(Decompilatore, GeneratedLinesComeBack) {
