@@ -256,26 +256,38 @@ struct Tratto {
     bool marche = false;
 };
 
-// The stretches of one run of cells with the same `montagna`: a stretch laid
-// with markers marks every fourth of its cells that was empty, so one with
-// markers begins three cells before its first marker and runs while its
-// fourth cells are taken and no marker stands off its rhythm.
-std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, int32_t a, int32_t b) {
+// The markers that stretches already written lay.
+using Posate = std::set<int32_t>;
+
+// A marker on cell `k` that no stretch written so far lays.
+bool da_posare(const std::vector<Cella>& celle, const Posate& posate, int32_t k) {
+    return celle[static_cast<std::size_t>(k)].tipo == tipo_cella::marca_montagna &&
+           !posate.contains(k);
+}
+
+// The stretches of one run of cells with the same `montagna`, one after the
+// other: a stretch laid with markers marks every fourth of its cells that
+// was empty, so one with markers begins three cells before its first marker
+// and runs while its fourth cells are taken and no marker stands off its
+// rhythm.
+std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate& posate,
+                                   int32_t a, int32_t b) {
     const auto tipo = [&](int32_t k) { return celle[static_cast<std::size_t>(k)].tipo; };
+    const auto marca = [&](int32_t k) { return da_posare(celle, posate, k); };
     std::vector<Tratto> tratti;
     int32_t s = a;
     while (s <= b) {
-        int32_t marca = s;
-        while (marca <= b && tipo(marca) != tipo_cella::marca_montagna) {
-            ++marca;
+        int32_t prima = s;
+        while (prima <= b && !marca(prima)) {
+            ++prima;
         }
-        if (marca > b) {
+        if (prima > b) {
             tratti.push_back({s, b, false});
             break;
         }
-        if (marca - 3 > s) {
-            tratti.push_back({s, marca - 4, false});
-            s = marca - 3;
+        if (prima - 3 > s) {
+            tratti.push_back({s, prima - 4, false});
+            s = prima - 3;
             continue;
         }
         // It ends at the first cell off its rhythm, or earlier, where the
@@ -283,10 +295,9 @@ std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, int32_t a, 
         int32_t e = b;
         for (int32_t k = s; k <= b; ++k) {
             const bool quarta = (k - s) % 4 == 3;
-            if ((quarta && tipo(k) == tipo_cella::vuota) ||
-                (!quarta && tipo(k) == tipo_cella::marca_montagna)) {
+            if ((quarta && tipo(k) == tipo_cella::vuota) || (!quarta && marca(k))) {
                 int32_t prossima = k;
-                while (prossima <= b && tipo(prossima) != tipo_cella::marca_montagna) {
+                while (prossima <= b && !marca(prossima)) {
                     ++prossima;
                 }
                 e = std::max(s, prossima <= b ? std::min(k - 1, prossima - 4) : k - 1);
@@ -299,9 +310,113 @@ std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, int32_t a, 
     return tratti;
 }
 
+// The fourth cells of a stretch with markers, where it lays them.
+template <typename Fai>
+void per_ogni_quarta(const Tratto& t, Fai fai) {
+    for (int32_t k = t.inizio + 3; t.marche && k <= t.fine; k += 4) {
+        fai(k);
+    }
+}
+
+// Whether the stretches lay the markers of the cells from `a` to `b`: every
+// marker on a fourth cell of a stretch with markers, and every such cell
+// taken (by its marker or by an object laid over it later).
+bool marche_spiegate(const std::vector<Cella>& celle, const Posate& posate, int32_t a, int32_t b,
+                     const std::vector<Tratto>& tratti) {
+    bool spiegate = true;
+    Posate quarte = posate;
+    for (const Tratto& t : tratti) {
+        per_ogni_quarta(t, [&](int32_t k) {
+            spiegate = spiegate && celle[static_cast<std::size_t>(k)].tipo != tipo_cella::vuota;
+            quarte.insert(k);
+        });
+    }
+    for (int32_t k = a; k <= b; ++k) {
+        spiegate = spiegate && !da_posare(celle, quarte, k);
+    }
+    return spiegate;
+}
+
+// Markers of stretches that overlapped: one stretch without markers over
+// the whole run, then for each marker not yet laid a stretch with markers
+// from three cells before it, as far as its fourth cells are taken.
+std::vector<Tratto> tratti_sovrapposti(const std::vector<Cella>& celle, const Posate& posate,
+                                       int32_t a, int32_t b) {
+    const auto tipo = [&](int32_t k) { return celle[static_cast<std::size_t>(k)].tipo; };
+    std::vector<Tratto> tratti{{a, b, false}};
+    Posate qui = posate;
+    for (int32_t k = a; k <= b; ++k) {
+        if (!da_posare(celle, qui, k)) {
+            continue;
+        }
+        if (k - 3 < a) {
+            return {};
+        }
+        int32_t ultima_quarta = k;
+        while (ultima_quarta + 4 <= b && tipo(ultima_quarta + 4) != tipo_cella::vuota) {
+            ultima_quarta += 4;
+        }
+        tratti.push_back({k - 3, std::min(b, ultima_quarta + 3), true});
+        per_ogni_quarta(tratti.back(), [&qui](int32_t quarta) { qui.insert(quarta); });
+    }
+    return tratti;
+}
+
+// The stretches of the run from `a` to `b`: one after the other where they
+// can be, else overlapping. The last one runs on, with markers, into a next
+// run of type 3 (and past it into one of its own type) as far as they have
+// markers in its rhythm: their stretches, written after it and joined to it,
+// lay their type over those cells again, and its markers stay.
+std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, Posate& posate, int32_t a,
+                                    int32_t b) {
+    std::vector<Tratto> tratti = tratti_in_fila(celle, posate, a, b);
+    if (!marche_spiegate(celle, posate, a, b, tratti)) {
+        std::vector<Tratto> sovrapposti = tratti_sovrapposti(celle, posate, a, b);
+        if (!sovrapposti.empty()) {
+            tratti = std::move(sovrapposti);
+        }
+    }
+    const auto n = indice(celle.size());
+    if (!tratti.empty() && tratti.back().fine == b && b + 1 < n &&
+        celle[static_cast<std::size_t>(b + 1)].montagna == 3) {
+        Tratto& ultimo = tratti.back();
+        const auto tipo = [&](int32_t k) { return celle[static_cast<std::size_t>(k)].tipo; };
+        // Its fourth cells within the run must all be taken for it to lay
+        // markers at all.
+        int32_t quarta = ultimo.inizio + 3;
+        bool posabile = true;
+        for (; quarta <= b; quarta += 4) {
+            posabile = posabile && tipo(quarta) != tipo_cella::vuota;
+        }
+        const uint8_t valore = celle[static_cast<std::size_t>(a)].montagna;
+        const auto coperta = [&](int32_t k) {
+            const uint8_t dopo = celle[static_cast<std::size_t>(k)].montagna;
+            return dopo == 3 || dopo == valore;
+        };
+        int32_t coperte_fino_a = b;
+        for (; posabile && quarta < n && tipo(quarta) != tipo_cella::vuota; quarta += 4) {
+            while (coperte_fino_a < quarta && coperta(coperte_fino_a + 1)) {
+                ++coperte_fino_a;
+            }
+            if (coperte_fino_a < quarta) {
+                break;
+            }
+            if (da_posare(celle, posate, quarta)) {
+                ultimo.fine = quarta;
+                ultimo.marche = true;
+            }
+        }
+    }
+    for (const Tratto& t : tratti) {
+        per_ogni_quarta(t, [&posate](int32_t k) { posate.insert(k); });
+    }
+    return tratti;
+}
+
 void montagne(const std::vector<Cella>& celle, Righe& righe) {
     std::optional<int32_t> fine_precedente;  // metres
     uint8_t tipo_del_tratto = 0;  // of the stretch the joined ones continue
+    Posate posate;
     int32_t a = 0;
     const int32_t n = indice(celle.size());
     while (a < n) {
@@ -310,7 +425,7 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
         while (b + 1 < n && celle[static_cast<std::size_t>(b + 1)].montagna == valore) {
             ++b;
         }
-        for (const Tratto& t : tratti_del_giro(celle, a, b)) {
+        for (const Tratto& t : tratti_del_giro(celle, posate, a, b)) {
             if (valore == 0 && !t.marche) {
                 continue;
             }

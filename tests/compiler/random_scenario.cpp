@@ -118,7 +118,8 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
             break;
         }
         l.push_back("montagna, " + n(inizio) + ", " + n(fine) + ", " + n(caso.scelta(tipi_montagna)));
-        inizio = fine + 50 * caso.tra(0, 10);
+        // Now and then the next stretch overlaps this one.
+        inizio = caso.uno_su(6) ? fine - 50 * caso.tra(1, 10) : fine + 50 * caso.tra(0, 10);
     }
     l.emplace_back("[cartelli]");
     for (int32_t i = caso.tra(0, 3); i > 0; --i) {
