@@ -254,6 +254,7 @@ struct Tratto {
     int32_t inizio = 0;  // cells
     int32_t fine = 0;
     bool marche = false;
+    std::optional<uint8_t> valore{};  // when not that of its run
 };
 
 // The markers that stretches already written lay.
@@ -290,11 +291,18 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate
             s = prima - 3;
             continue;
         }
+        // A first marker too near the run's start: its stretch began in the
+        // run of type 3 before, laid over it again by a joined stretch
+        // written after it.
+        const bool da_prima = s == a && prima - 3 < a && prima - 3 >= 0 &&
+                              std::all_of(celle.begin() + prima - 3, celle.begin() + a,
+                                          [](const Cella& c) { return c.montagna == 3; });
+        const int32_t inizio = da_prima ? prima - 3 : s;
         // It ends at the first cell off its rhythm, or earlier, where the
         // next stretch with markers must begin.
         int32_t e = b;
-        for (int32_t k = s; k <= b; ++k) {
-            const bool quarta = (k - s) % 4 == 3;
+        for (int32_t k = inizio; k <= b; ++k) {
+            const bool quarta = (k - inizio) % 4 == 3;
             if ((quarta && tipo(k) == tipo_cella::vuota) || (!quarta && marca(k))) {
                 int32_t prossima = k;
                 while (prossima <= b && !marca(prossima)) {
@@ -304,7 +312,10 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate
                 break;
             }
         }
-        tratti.push_back({s, e, true});
+        tratti.push_back({inizio, e, true});
+        if (da_prima) {
+            tratti.push_back({inizio, a - 1, false, uint8_t{3}});
+        }
         s = e + 1;
     }
     return tratti;
@@ -420,12 +431,13 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
     int32_t a = 0;
     const int32_t n = indice(celle.size());
     while (a < n) {
-        const uint8_t valore = celle[static_cast<std::size_t>(a)].montagna;
+        const uint8_t valore_del_giro = celle[static_cast<std::size_t>(a)].montagna;
         int32_t b = a;
-        while (b + 1 < n && celle[static_cast<std::size_t>(b + 1)].montagna == valore) {
+        while (b + 1 < n && celle[static_cast<std::size_t>(b + 1)].montagna == valore_del_giro) {
             ++b;
         }
         for (const Tratto& t : tratti_del_giro(celle, posate, a, b)) {
+            const uint8_t valore = t.valore.value_or(valore_del_giro);
             if (valore == 0 && !t.marche) {
                 continue;
             }
