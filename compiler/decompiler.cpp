@@ -467,6 +467,12 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
 
 // ---- boards -----------------------------------------------------------------------
 
+// A station's stop cell whose other values an object laid there before it
+// left: the stop rewrites only the type and `dato1`.
+bool con_resti(const Cella& c) {
+    return c.tipo == tipo_cella::fermata && (c.dato2 != 0 || c.dato3 != 0 || c.dato4 != 0);
+}
+
 // A signboard: its entry in the table and the cell of its line.
 struct Cartello {
     int32_t voce = 0;
@@ -492,7 +498,7 @@ std::vector<Cartello> cartelli_in_ordine(const std::vector<Cella>& celle, const 
         if (celle[k].tipo == tipo_cella::cartello && voce >= voce::prima_stazione &&
             voce <= voce::primo_cartello) {
             con_cella.emplace(voce, k);
-        } else if (celle[k].tipo == tipo_cella::fermata) {
+        } else if (celle[k].tipo == tipo_cella::fermata && !con_resti(celle[k])) {
             fermate.push_back(k);
         }
     }
@@ -517,9 +523,12 @@ void cartelli(const std::vector<Cella>& celle, const Tabella& tabella, Righe& in
               Righe& indicazioni) {
     for (std::size_t k = 0; k < celle.size(); ++k) {
         const Cella& c = celle[k];
-        if (c.tipo == tipo_cella::indicatori_v_max) {
+        // Indicator boards, and those whose values are left under a stop:
+        // they set no approach mark and no time.
+        if (c.tipo == tipo_cella::indicatori_v_max || con_resti(c)) {
             std::array<int32_t, 8> v{};
-            const std::array<int16_t, 3> dati{c.dato1, c.dato2, c.dato3};
+            const int16_t primo = c.tipo == tipo_cella::fermata ? int16_t{0} : c.dato1;
+            const std::array<int16_t, 3> dati{primo, c.dato2, c.dato3};
             for (std::size_t i = 0; i < 3; ++i) {
                 const codifica::Velocita velocita = codifica::indicatori(dati[i]);
                 v[i] = velocita.sinistra;
