@@ -724,8 +724,9 @@ codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k, cons
     codifica::Dato4 migliore = d;
     int32_t spiegate_migliore = 0;
     // The nearest readings first: of two that explain as many marks, the
-    // one with the smaller shift.
-    for (int32_t spostamento = 1; spostamento <= 30; ++spostamento) {
+    // one with the smaller shift. A mark keeps the sides modulo 128, and
+    // shifts of 10 reach every such rest within 64 of them.
+    for (int32_t spostamento = 1; spostamento <= 64; ++spostamento) {
         for (const int32_t t : {spostamento, -spostamento}) {
             int32_t spiegate = 0;
             per_ogni_marca(celle, k, d.lati + 10 * t, [&](std::ptrdiff_t marca) {
