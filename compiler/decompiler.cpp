@@ -374,10 +374,10 @@ std::vector<Tratto> tratti_sovrapposti(const std::vector<Cella>& celle, const Po
 }
 
 // The stretches of the run from `a` to `b`: one after the other where they
-// can be, else overlapping. The last one runs on, with markers, into a next
-// run of type 3 (and past it into one of its own type) as far as they have
-// markers in its rhythm: their stretches, written after it and joined to it,
-// lay their type over those cells again, and its markers stay.
+// can be, else overlapping. The last one runs on, with markers, into the
+// next runs as far as they have markers in its rhythm: their stretches,
+// written after it, lay their type over those cells again, and its markers
+// stay.
 std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, Posate& posate, int32_t a,
                                     int32_t b) {
     std::vector<Tratto> tratti = tratti_in_fila(celle, posate, a, b);
@@ -389,7 +389,7 @@ std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, Posate& pos
     }
     const auto n = indice(celle.size());
     if (!tratti.empty() && tratti.back().fine == b && b + 1 < n &&
-        celle[static_cast<std::size_t>(b + 1)].montagna == 3) {
+        celle[static_cast<std::size_t>(b + 1)].montagna != 0) {
         Tratto& ultimo = tratti.back();
         const auto tipo = [&](int32_t k) { return celle[static_cast<std::size_t>(k)].tipo; };
         // Its fourth cells within the run must all be taken for it to lay
@@ -400,9 +400,11 @@ std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, Posate& pos
             posabile = posabile && tipo(quarta) != tipo_cella::vuota;
         }
         const uint8_t valore = celle[static_cast<std::size_t>(a)].montagna;
+        // Cells of its own type, or of a later run, whose stretches will
+        // lay theirs over them.
         const auto coperta = [&](int32_t k) {
             const uint8_t dopo = celle[static_cast<std::size_t>(k)].montagna;
-            return dopo == 3 || dopo == valore;
+            return dopo != 0 || dopo == valore;
         };
         int32_t coperte_fino_a = b;
         for (; posabile && quarta < n && tipo(quarta) != tipo_cella::vuota; quarta += 4) {
