@@ -941,7 +941,8 @@ void codici(const std::vector<Cella>& celle, Righe& righe) {
         if (celle[k].tipo == tipo_cella::taglio_codice) {
             righe.push_back(riga::abbattimento(metro_tratto(indice(k)), 0));
         } else if (espliciti.contains(k)) {
-            righe.push_back(riga::abbattimento(metro_tratto(indice(k)), celle[k].dato1));
+            righe.push_back(
+                riga::abbattimento(metro_tratto(indice(k)), codifica::codice_cambio(celle[k].dato1)));
         }
     }
 }

@@ -163,6 +163,13 @@ constexpr int64_t orario(int64_t ore, int64_t minuti, int64_t secondi) {
 }
 Ora orario(int32_t secondi);
 
+// ---- code changes ------------------------------------------------------------------
+
+// `dato1` of a code change: the low 16 bits of the code an "abbattimento"
+// line gives, which must be above 0 (0 or below cuts the code instead).
+// Unpacked, the code above 0 with those low bits.
+constexpr int32_t codice_cambio(int16_t dato) { return dato > 0 ? dato : int32_t{dato} + 65536; }
+
 // ---- indicator boards --------------------------------------------------------------
 
 // `dato1` to `dato3`: left speed · 20 + right speed / 5, rounded; nothing

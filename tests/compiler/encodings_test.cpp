@@ -92,6 +92,18 @@ TEST(Codifiche, SignalValues) {
     EXPECT_EQ(preavviso_segnale(uint8_t{84}), (Marca{8, 4}));
 }
 
+TEST(Codifiche, CodeChanges) {
+    // An "abbattimento" code keeps its low 16 bits: 50008 is kept as -15528.
+    struct Caso {
+        int32_t codice;
+        int16_t dato;
+    };
+    for (const Caso& caso : {Caso{180, 180}, Caso{50008, -15528}, Caso{65536, 0}, Caso{32767, 32767}}) {
+        EXPECT_EQ(basso16(caso.codice), caso.dato) << caso.codice;
+        EXPECT_EQ(codice_cambio(caso.dato), caso.codice) << caso.codice;
+    }
+}
+
 TEST(Codifiche, MontagnaTypes) {
     EXPECT_EQ(montagna(2), (Montagna{2, false}));
     EXPECT_EQ(montagna(10), (Montagna{10, false}));

@@ -234,7 +234,7 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
     }
 
     t.emplace_back("[codici]");
-    constexpr std::array<int32_t, 5> codici{0, -1, 180, 200, 75};
+    constexpr std::array<int32_t, 6> codici{0, -1, 180, 200, 75, 50008};
     for (int32_t i = caso.tra(0, 2); i > 0; --i) {
         const int32_t k = caso.tra(3, ultima - 3);
         if (prese.libere({k})) {
