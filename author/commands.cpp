@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "author/decompile.h"
 #include "author/example.h"
 #include "author/inspection.h"
 #include "author/tool.h"
@@ -130,6 +131,22 @@ constexpr Comando elenco[] = {
       --senza-tracciato   con --watch, compila senza tracciato
 )",
      esegui_view},
+    {"decompile", "CARTELLA [-o CARTELLA_USCITA] [--linea NOME] [--treno NUMERO]",
+     R"(      scrive le due descrizioni dello scenario compilato nella CARTELLA (i
+      file nominati come per plot; senza il file del tracciato non ci sono
+      curve), nella forma delle descrizioni di questo scenario: la linea in
+      NOME_linea.txt e il treno in NOME_NUMERO-.txt, ciascuno sostituito per
+      intero. Poi le compila di nuovo e confronta i file ottenuti con quelli
+      della CARTELLA: stato 0 se sono gli stessi byte; se no dice il primo
+      file, byte, record e campo diverso e finisce con stato 1, avendo
+      scritto lo stesso le descrizioni piu' vicine trovate. Un file compilato
+      troncato o incoerente e' segnalato come da dump, senza scrivere nulla.
+      -o CARTELLA_USCITA  cartella, gia' esistente, delle descrizioni
+                          (predefinita: la cartella corrente)
+      --linea, --treno    i nomi dei file compilati e delle descrizioni, come
+                          per compile
+)",
+     esegui_decompile},
 };
 
 constexpr std::string_view introduzione =
@@ -180,7 +197,8 @@ stato di uscita:
   1   errori nelle descrizioni o nella posa (con compile i file compilati sono
       scritti lo stesso, come fa il programma), o avvisi con
       --avvisi-come-errori; con plot e view, un tracciato di un'altra linea
-      lasciato fuori dal disegno
+      lasciato fuori dal disegno; con decompile, descrizioni che compilate
+      non danno gli stessi byte
   2   errore fatale (1250, 1251), file illeggibile, file compilato troncato,
       incoerente o piu' corto della linea piu' corta, uscita che non si puo'
       scrivere, o uso sbagliato

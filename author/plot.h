@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "author/compiled_input.h"
+#include "compiler/compiled_files.h"
 #include "compiler/track_model.h"
 
 namespace scenario::autore {
-
-struct Compilati {
-    std::vector<Cella> celle;
-    Tabella tabella{};
-    std::optional<Tracciato> tracciato;  // none when compiled without the plan
-};
 
 // The whole SVG document. The end of the line is marked on the plan and the
 // chart; what lies past it, the margin of the cells and the plan, is drawn

@@ -72,12 +72,6 @@ std::string numero(int32_t valore) {
     return std::to_string(valore);
 }
 
-std::string testo(const std::vector<std::string>& righe) {
-    std::vector<std::string_view> tabella(righe.begin(), righe.end());
-    tabella.push_back(fine_del_file);
-    return testo_righe(tabella);
-}
-
 // The scenario's own lines up to the first that contains `fino_a`, which is
 // left out.
 std::vector<std::string> righe_dello_scenario(std::span<const std::string_view> righe,
@@ -117,7 +111,7 @@ std::string descrizione_linea(int32_t metri, LineaGenerata& g) {
     for (const char* sezione : {"[montagne]", "[cartelli]", "[indicazioni]", "[fine]"}) {
         righe.emplace_back(sezione);
     }
-    return testo(righe);
+    return testo_righe(righe);
 }
 
 void aggiungi_stazioni(int32_t metri, CellePrese& prese, std::vector<std::string>& righe,
@@ -188,7 +182,7 @@ std::string descrizione_treno(int32_t metri, LineaGenerata& g) {
     aggiungi_segnali(metri, prese, righe, g);
     righe.emplace_back("[codici]");
     righe.emplace_back("[fine]");
-    return testo(righe);
+    return testo_righe(righe);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 
 #include "author/diagnostics.h"
 #include "benchmarks/generated_line.h"
+#include "compiler/compiled_files.h"
 #include "compiler/compiler.h"
+#include "compiler/decompiler.h"
 #include "description/file_names.h"
 #include "description/line_table.h"
 #include "description/scenario_content.h"
@@ -50,6 +52,7 @@ constexpr std::string_view file_memoria = "peak_memory.txt";
 const std::map<std::string, double, std::less<>> obiettivi{
     {"run/scenario", 2.0},
     {"compiler/generated/1000000", 1.5},
+    {"decompiler/generated/1000000", 3.0},
 };
 constexpr double obiettivo_memoria = 3.0;
 
@@ -237,6 +240,44 @@ void controllo(benchmark::State& state, const Descrizioni& d, bool con_avvisi) {
         }
         benchmark::DoNotOptimize(diagnostiche);
     }
+}
+
+// Decompiling the compiled files of a line, reading them from the folder and
+// proving the descriptions by compiling them again in memory, set against
+// compiling the line into the same folder: here the compiler is the floor.
+// Each iteration times both, the compiler first.
+void decompilatore(benchmark::State& state, const Descrizioni& d) {
+    CartellaTemporanea temporanea;
+    platform::DiskFolder cartella(temporanea.percorso());
+    const Identita id = identita_scenario();
+    double tempo_decompilatore = 0;
+    double tempo_compilatore = 0;
+    for (auto _ : state) {
+        metti_descrizioni(cartella, id, d);
+        ::sync();
+        const auto inizio_compilatore = Orologio::now();
+        const int32_t codice = compila(cartella, id, 1);
+        const auto fine_compilatore = Orologio::now();
+        ::sync();
+        const auto inizio = Orologio::now();
+        Compilati compilati;
+        compilati.celle = celle_dai_byte(cartella.read(nome_celle_compilate(id)));
+        compilati.tabella = tabella_dai_byte(cartella.read(nome_tabella_compilata(id)));
+        compilati.tracciato = tracciato_dai_byte(cartella.read(nome_piano_compilato(id)));
+        const bool provata = !prova_decompilazione(compilati, decompila(compilati), id);
+        const auto fine = Orologio::now();
+        if (codice != 0 || !provata) {
+            state.SkipWithError(codice != 0 ? "the line compiles with an error code"
+                                            : "the decompiled descriptions give other bytes");
+            return;
+        }
+        state.SetIterationTime(secondi(fine - inizio));
+        tempo_decompilatore += secondi(fine - inizio);
+        tempo_compilatore += secondi(fine_compilatore - inizio_compilatore);
+    }
+    state.counters["floor_ms"] = tempo_compilatore * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = tempo_decompilatore / tempo_compilatore;
+    state.counters["metres"] = d.metri;
     state.SetLabel(d.etichetta);
 }
 
@@ -458,6 +499,11 @@ void registra() {
                           })
             ->Unit(benchmark::kMillisecond);
     }
+
+    caso(RegisterBenchmark(("decompiler/generated/" + std::to_string(lunghezza_memoria)).c_str(),
+                           [](benchmark::State& state) {
+                               decompilatore(state, descrizioni_generate(lunghezza_memoria));
+                           }));
 
     RegisterBenchmark(("memory/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                       [](benchmark::State& state) { memoria(state, lunghezza_memoria); })

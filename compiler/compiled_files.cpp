@@ -171,6 +171,17 @@ Tracciato tracciato_dai_byte(std::string_view byte) {
     Tracciato::Colonna valori;
     valori.reserve(byte.size() / codifica::byte_per_posto + 8);
     while (!lettore.finito()) {
+        // A run of computed values holds the column's own slots: taken whole.
+        std::size_t fine = lettore.posizione;
+        while (byte.size() - fine >= codifica::byte_per_posto &&
+               leggi<uint16_t>(byte.data() + fine) == etichetta::reale) {
+            fine += codifica::byte_per_posto;
+        }
+        if (fine > lettore.posizione) {
+            valori.metti_reali(byte.substr(lettore.posizione, fine - lettore.posizione));
+            lettore.posizione = fine;
+            continue;
+        }
         lettore.record = valori.size();
         lettore.entra("valore");
         compilato::prendi(lettore, valori);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,14 @@ void produci_tracciato(const Modello& modello, const platform::Folder::Parte& pa
 std::vector<Cella> celle_dai_byte(std::string_view byte);
 std::array<Voce, voce::numero> tabella_dai_byte(std::string_view byte);
 Tracciato tracciato_dai_byte(std::string_view byte);
+
+// A compiled scenario as its files read back: the cells, the table and, when
+// compiled with it, the plan.
+struct Compilati {
+    std::vector<Cella> celle;
+    std::array<Voce, voce::numero> tabella{};
+    std::optional<Tracciato> tracciato;
+};
 
 // Stamps, then replaces the plan (only when `con_tracciato` is not zero), the
 // table and the cells, in this order, as one set: a failure leaves every

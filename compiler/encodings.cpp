@@ -47,6 +47,14 @@ int32_t cella_stazione(int32_t fine) {
     return indice(fine / cella - 1);
 }
 
+std::optional<int32_t> cella_prima_della_fermata(int32_t fine, int32_t j) {
+    const double q = fine / cella - j - 1;
+    if (q > 1) {
+        return indice(q);
+    }
+    return std::nullopt;
+}
+
 int32_t ultima_cella_per(int32_t lunghezza) {
     return indice((static_cast<double>(lunghezza) + metri_oltre_la_linea) / cella);
 }
@@ -66,8 +74,7 @@ int16_t coppia_segnale(int32_t s, int32_t d) {
 }
 
 Montagna montagna(int32_t tipo) {
-    const bool marche = tipo > 10;
-    return {byte_basso(marche ? int64_t{tipo} - 10 : tipo), marche};
+    return {byte_basso(tipo_senza_marche(tipo)), tipo > 10};
 }
 
 int32_t tipo_montagna(uint8_t valore, bool marche) {
@@ -100,10 +107,7 @@ Dato4 dato4_segnale(int16_t dato) {
 }
 
 uint8_t tempo_segnale(int32_t sx, int32_t tempo) {
-    if (tempo >= 1 && tempo <= 100) {
-        tempo = 101;
-    }
-    return sx == 2 ? byte_basso(tempo) : uint8_t{0};
+    return sx == 2 ? byte_basso(tempo_preso(tempo)) : uint8_t{0};
 }
 
 int32_t tempo_segnale(uint8_t tempo) {

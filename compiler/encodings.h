@@ -33,6 +33,10 @@ inline constexpr int32_t metri_oltre_la_linea = 7000;
 int32_t cella_tratto(int32_t inizio);     // a stretch starting at `inizio` begins here
 int32_t cella_punto(int32_t posizione);   // signals, boards, slowdown cells
 int32_t cella_stazione(int32_t fine);     // the stop cell of a station zone ending at `fine`
+// The cell `j` cells before the stop cell of a zone ending at `fine` (j = 0:
+// the stop cell): where a station's approach mark 80 + j goes. Nothing
+// within the first two cells, where neither a stop nor a mark is laid.
+std::optional<int32_t> cella_prima_della_fermata(int32_t fine, int32_t j);
 
 // N, the last cell index, for a line of `lunghezza` metres.
 int32_t ultima_cella_per(int32_t lunghezza);
@@ -85,6 +89,8 @@ struct Montagna {
     bool operator==(const Montagna&) const = default;
 };
 Montagna montagna(int32_t tipo);
+// The stretch type a line's type stands for, markers or not.
+constexpr int32_t tipo_senza_marche(int32_t tipo) { return tipo > 10 ? tipo - 10 : tipo; }
 int32_t tipo_montagna(uint8_t valore, bool marche);
 
 // ---- signals ---------------------------------------------------------------------
@@ -122,6 +128,8 @@ Dato4 dato4_segnale(int16_t dato);
 // from 1 to 100 is kept as 101. Unpacked, a time that a signal with `sx` 2
 // keeps as the cell's value.
 uint8_t tempo_segnale(int32_t sx, int32_t tempo);
+// The time a signal line's `tempo` becomes: 1 to 100 is taken as 101.
+constexpr int32_t tempo_preso(int32_t tempo) { return tempo >= 1 && tempo <= 100 ? 101 : tempo; }
 int32_t tempo_segnale(uint8_t tempo);
 
 // The approach marks of a signal, on the 2nd, 4th, 6th and 8th cells before
@@ -154,6 +162,13 @@ constexpr int64_t orario(int64_t ore, int64_t minuti, int64_t secondi) {
     return (ore * 60 + minuti) * 60 + secondi;
 }
 Ora orario(int32_t secondi);
+
+// ---- code changes ------------------------------------------------------------------
+
+// `dato1` of a code change: the low 16 bits of the code an "abbattimento"
+// line gives, which must be above 0 (0 or below cuts the code instead).
+// Unpacked, the code above 0 with those low bits.
+constexpr int32_t codice_cambio(int16_t dato) { return dato > 0 ? dato : int32_t{dato} + 65536; }
 
 // ---- indicator boards --------------------------------------------------------------
 

@@ -462,9 +462,7 @@ void progressive_ordina(Modello& modello) {
 
 void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo) {
     const bool con_marche = codifica::montagna(tipo).marche;
-    if (con_marche) {
-        tipo -= 10;
-    }
+    tipo = codifica::tipo_senza_marche(tipo);
     if (modello.n_montagne >= massimo_montagne) {
         throw ErroreLettura(CausaLettura::troppe_montagne, "more than " + std::to_string(massimo_montagne) +
                             " \"montagna\" stretches");

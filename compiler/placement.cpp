@@ -16,15 +16,7 @@ Cella* cella(Modello& modello, int32_t indice) {
     return cella_esiste(modello, indice) ? &modello.celle[static_cast<size_t>(indice)] : nullptr;
 }
 
-// The cells of one slowdown line.
-struct CelleRallentamento {
-    bool con_avviso = false;    // start beyond 1500 m: warning board present
-    bool con_preavviso = false;  // and the four cells before it asked for
-    int32_t avviso = 0;          // a
-    int32_t inizio = 0;          // s
-    int32_t fine = 0;            // e
-    int32_t preavviso = 0;       // p, the last of the four approach cells
-};
+}  // namespace
 
 CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta) {
     CelleRallentamento celle;
@@ -42,10 +34,6 @@ CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta) {
     }
     return celle;
 }
-
-constexpr int32_t celle_di_preavviso = 4;
-
-}  // namespace
 
 void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, int32_t s2,
                   int32_t s3, int32_t rapp, int32_t dx, int32_t d1, int32_t d2, int32_t d3,
@@ -65,9 +53,7 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
     segnale->dato2 = codifica::coppia_segnale(s2, d2);
     segnale->dato3 = codifica::coppia_segnale(s3, d3);
     segnale->tempo = codifica::tempo_segnale(sx, tempo);
-    if (tempo >= 1 && tempo <= 100) {
-        tempo = 101;
-    }
+    tempo = codifica::tempo_preso(tempo);
     // Near the origin the marks that would fall before cell 0 are dropped.
     const uint32_t lati = codifica::lati_segnale(sx, dx);
     for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
@@ -124,13 +110,13 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
     if (!celle.con_preavviso) {
         return;
     }
-    for (int32_t n = 0; n < celle_di_preavviso; ++n) {
+    for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
         if (occupata(modello, celle.preavviso - n)) {
             registra_errore(modello, codice::preavviso_occupato, x);
             return;
         }
     }
-    for (int32_t n = 0; n < celle_di_preavviso; ++n) {
+    for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
         if (Cella* const c = cella(modello, celle.preavviso - n)) {
             c->tipo = tipo_cella::preavviso_rallentamento;
             c->dato1 = static_cast<int16_t>(n + 1);
@@ -154,7 +140,7 @@ bool rallentamento_nelle_celle(const Modello& modello, int32_t x, int32_t l, int
         return false;
     }
     if (celle.con_preavviso) {
-        for (int32_t n = 0; n < celle_di_preavviso; ++n) {
+        for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
             if (!cella_esiste(modello, celle.preavviso - n)) {
                 return false;
             }

@@ -24,6 +24,20 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
 void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32_t f_tt,
                         int32_t f_ta, int32_t d_v);
 
+// The cells of one slowdown line: start s and end e by the point rule; when
+// it starts beyond 1500 m, the warning board a 1200 m before the start and,
+// with `f_ta`, the approach cells p, p - 1, p - 2 and p - 3 before it.
+struct CelleRallentamento {
+    bool con_avviso = false;     // start beyond 1500 m: warning board present
+    bool con_preavviso = false;  // and the four cells before it asked for
+    int32_t avviso = 0;          // a
+    int32_t inizio = 0;          // s
+    int32_t fine = 0;            // e
+    int32_t preavviso = 0;       // p, the approach cell nearest the warning board
+};
+inline constexpr int32_t preavvisi_rallentamento = 4;
+CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta);
+
 // The signal's own cell exists.
 bool segnale_nelle_celle(const Modello& modello, int32_t posizione);
 

@@ -121,6 +121,16 @@ void Tracciato::Colonna::metti(const ValorePiano& valore) {
     }
 }
 
+void Tracciato::Colonna::metti_reali(std::string_view posti) {
+    const std::size_t quanti = posti.size() / codifica::byte_per_posto;
+    if (size_ + quanti > capacita_) {
+        cresci(size_ + quanti);
+    }
+    std::memcpy(byte_.get() + size_ * codifica::byte_per_posto, posti.data(),
+                quanti * codifica::byte_per_posto);
+    size_ += quanti;
+}
+
 const char* Tracciato::Colonna::posto(std::size_t indice) const {
     if (indice >= size_) {
         throw std::out_of_range("no value " + std::to_string(indice) + " in a column of " +

@@ -130,6 +130,10 @@ public:
             ++size_;
         }
         void metti(const ValorePiano& valore);
+        // Computed values put at the end from their slots as the plan file
+        // gives them: a whole number of slots, each with the tag of a
+        // computed value.
+        void metti_reali(std::string_view posti);
 
         // The value, or its number (0 when empty); std::out_of_range past the end.
         ValorePiano valore(std::size_t indice) const;

@@ -176,13 +176,6 @@ void calcola_zona(Voce& voce, int32_t lunghezza) {
     }
 }
 
-// The stop cell of a station whose zone ends at `fine` lies one cell before
-// that end, its approach marks `j` cells before the stop cell; none of them
-// is laid within the first two cells.
-double prima_della_fine(int32_t fine, int32_t celle_prima) {
-    return fine / static_cast<double>(metri_per_cella) - celle_prima - 1;
-}
-
 Esito leggi_stazione(LetturaTreno& l) {
     Modello& m = l.modello;
     const int32_t k = l.stazione_corrente;
@@ -216,24 +209,23 @@ Esito leggi_stazione(LetturaTreno& l) {
     }
 
     const bool con_celle = stazione.tipo < tipo_senza_celle;
-    const double fermata = prima_della_fine(stazione.fine, 0);
-    if (con_celle && fermata > 1 && !cella_esiste(m, cella_stazione(stazione.fine))) {
+    const std::optional<int32_t> fermata = cella_prima_della_fermata(stazione.fine, 0);
+    if (con_celle && fermata && !cella_esiste(m, *fermata)) {
         return l.fuori_linea(posizione);
     }
     if (con_celle && stazione.tipo != 5 && stazione.tipo != 6) {
         for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
-            const double q = prima_della_fine(stazione.fine, j);
-            if (q > 1) {
-                l.cella(static_cast<int32_t>(nearest(q))).preavviso = codifica::preavviso_fermata(j);
+            if (const auto marca = cella_prima_della_fermata(stazione.fine, j)) {
+                l.cella(*marca).preavviso = codifica::preavviso_fermata(j);
             }
         }
     }
     if (con_celle) {
-        if (fermata <= 1) {
+        if (!fermata) {
             return l.interrompi(codice::stazione_all_origine);
         }
         // The stop cell is written whatever it held.
-        Cella& cella = l.cella(cella_stazione(stazione.fine));
+        Cella& cella = l.cella(*fermata);
         cella.tipo = tipo_cella::fermata;
         cella.dato1 = static_cast<int16_t>(k);
     }

@@ -14,6 +14,12 @@ std::string testo_righe(std::span<const std::string_view> righe) {
     return testo;
 }
 
+std::string testo_righe(const std::vector<std::string>& righe) {
+    std::vector<std::string_view> tabella(righe.begin(), righe.end());
+    tabella.push_back(fine_del_file);
+    return testo_righe(tabella);
+}
+
 void scrivi_righe(platform::Folder& cartella, std::string_view nome,
                   std::span<const std::string_view> righe) {
     cartella.replace(nome, testo_righe(righe));

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/folder.h"
 
@@ -20,6 +21,8 @@ inline constexpr std::size_t righe_massime = 1000;
 // The bytes of a file: the entries up to the first one equal to the end
 // marker (exact comparison), each followed by CR LF.
 std::string testo_righe(std::span<const std::string_view> righe);
+// The same for lines made as the program goes, which the end marker closes.
+std::string testo_righe(const std::vector<std::string>& righe);
 
 // Replaces the file `nome` of the folder whole with those bytes.
 void scrivi_righe(platform::Folder& cartella, std::string_view nome,

@@ -7,6 +7,9 @@
 // line description up to the first NUL byte, then the train description.
 // Without a NUL byte there is no train description file at all.
 //
+// A run that ends with code 0 is also decompiled: the descriptions the
+// decompiler makes of its files must compile to the very same bytes.
+//
 // Outcomes that are not findings: a normal end with any known code; the
 // fatal "1250"/"1251" (ErroreFatale) with no compiled file written; "no
 // cells" (SenzaCelle) with a known code and no compiled file written. Any
@@ -21,6 +24,7 @@
 
 #include "compiler/compiled_files.h"
 #include "compiler/compiler.h"
+#include "compiler/decompiler.h"
 #include "description/file_names.h"
 #include "fuzz/invariant.h"
 #include "platform/memory_folder.h"
@@ -116,6 +120,24 @@ void verifica_traccia(const TracciaLettura& traccia) {
     }
 }
 
+// The files of a run with code 0 come back from their decompiled descriptions.
+void verifica_decompilazione(const platform::MemoryFolder& cartella, const Identita& id) {
+    Compilati compilati;
+    compilati.celle = riletto(cartella.files().at(nome_celle_compilate(id)), celle_dai_byte, "cell");
+    compilati.tabella =
+        riletto(cartella.files().at(nome_tabella_compilata(id)), tabella_dai_byte, "table");
+    if (cartella.exists(nome_piano_compilato(id))) {
+        compilati.tracciato =
+            riletto(cartella.files().at(nome_piano_compilato(id)), tracciato_dai_byte, "plan");
+    }
+    const auto differenza = prova_decompilazione(compilati, decompila(compilati), id);
+    verifica(!differenza, differenza ? "decompiled descriptions compile to other bytes: " +
+                                           differenza->file + ", record " +
+                                           std::to_string(differenza->record) + ", field " +
+                                           differenza->campo
+                                     : "");
+}
+
 }  // namespace
 
 void prova(uint8_t scelta, std::string_view resto) {
@@ -136,6 +158,9 @@ void prova(uint8_t scelta, std::string_view resto) {
     try {
         memorizza_percorso(modello, cartella, con_tracciato, &tracce);
         verifica_compilati(modello, cartella, id);
+        if (modello.codice_errore == codice::nessuno) {
+            verifica_decompilazione(cartella, id);
+        }
     } catch (const ErroreFatale& fatale) {
         verifica(fatale.codice() == codice::contrassegno_occupato ||
                      fatale.codice() == codice::controllo_occupato,

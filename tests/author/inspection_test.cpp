@@ -55,10 +55,14 @@ protected:
     std::string celle() const { return (cartella / nome_celle_compilate(id)).string(); }
     std::string tabella() const { return (cartella / nome_tabella_compilata(id)).string(); }
     std::string piano() const { return (cartella / nome_piano_compilato(id)).string(); }
+    std::vector<std::string> decompile() const {
+        return {"decompile", cartella.percorso().string(), "-o", uscita.percorso().string()};
+    }
 
     const Identita id = identita_scenario();
     test::CartellaTemporanea sorgenti;
     test::CartellaTemporanea cartella;
+    test::CartellaTemporanea uscita;
 };
 
 // A record per line with every field named; the plan shows each value's kind.
@@ -144,6 +148,13 @@ TEST_F(Compilato, AFileThatDoesNotFollowItsLayoutIsNamedWithItsByte) {
         {piano(), byte_piano.substr(0, 2 * 4 + 13998 * 10), {"dump", piano()},
          piano() + ": il tracciato ha 7000 metri, meno dei 7001 della linea piu' corta (0 m con "
                    "i 7000 m di margine): non e' un tracciato compilato"},
+        {celle(), byte_celle.substr(0, 8857), decompile(),
+         celle() + ": byte 8850: la cella 590 e' incompleta: il file ha 8857 byte"},
+        {tabella(), byte_tabella + "x", decompile(),
+         tabella() + ": byte " + std::to_string(byte_tabella.size()) +
+             ": 1 byte dopo la voce 86, l'ultima della tabella"},
+        {piano(), etichetta_3, decompile(),
+         piano() + ": byte 0: il valore 0 del tracciato ha l'etichetta 3, che non e' 0, 2 ne' 5"},
     };
     for (const Caso& caso : casi) {
         const std::string originale = test::leggi(caso.file);
@@ -155,6 +166,46 @@ TEST_F(Compilato, AFileThatDoesNotFollowItsLayoutIsNamedWithItsByte) {
         EXPECT_EQ(std::count(esito.errori.begin(), esito.errori.end(), '\n'), 1) << esito.errori;
         EXPECT_EQ(esito.uscita, "") << caso.messaggio;
     }
+    // decompile wrote nothing for any of them.
+    EXPECT_TRUE(fs::is_empty(uscita.percorso()));
+}
+
+TEST_F(Compilato, DecompileWritesDescriptionsThatCompileToTheSameFiles) {
+    const Esito esito = strumento(decompile());
+    EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(esito.errori, "");
+    const fs::path linea = uscita / nome_descrizione_linea(id);
+    const fs::path treno = uscita / nome_descrizione_treno(id);
+    EXPECT_EQ(esito.uscita, "scritte " + linea.string() + " e " + treno.string() +
+                                ": compilate danno gli stessi byte dei file compilati\n");
+    // Compiled by the tool as an author would, they give the same files.
+    test::CartellaTemporanea di_nuovo;
+    const Esito compilazione =
+        strumento({"compile", linea.string(), treno.string(), "-o", di_nuovo.percorso().string()});
+    EXPECT_EQ(compilazione.stato, stato::pulito) << compilazione.errori;
+    for (const std::string& nome :
+         {nome_piano_compilato(id), nome_tabella_compilata(id), nome_celle_compilate(id)}) {
+        EXPECT_TRUE(test::stessi_byte(test::leggi(cartella / nome), test::leggi(di_nuovo / nome)))
+            << nome;
+    }
+}
+
+TEST_F(Compilato, DecompileNamesTheFirstByteItCannotGiveBackAndWritesAllTheSame) {
+    // Cell 100 of a type no description line makes: its record starts at
+    // byte 100 x 15, with the type.
+    std::string byte_celle = test::leggi(celle());
+    byte_celle[1500] = 7;
+    test::scrivi(celle(), byte_celle);
+    const Esito esito = strumento(decompile());
+    EXPECT_EQ(esito.stato, stato::errori);
+    EXPECT_EQ(esito.errori.rfind("scenario-tool: " + celle() +
+                                     ": byte 1500: cella 100 (5000 m), campo tipo: compilate, le "
+                                     "descrizioni scritte danno un altro valore\n",
+                                 0),
+              0u)
+        << esito.errori;
+    EXPECT_TRUE(fs::exists(uscita / nome_descrizione_linea(id)));
+    EXPECT_TRUE(fs::exists(uscita / nome_descrizione_treno(id)));
 }
 
 // A plan left from an earlier compilation of a line of another length,

@@ -81,6 +81,10 @@ TEST(Codifiche, SignalValues) {
     EXPECT_EQ(tempo_segnale(uint8_t{101}), 101);
     EXPECT_EQ(tempo_segnale(uint8_t{50}), 306);  // 50 itself would become 101
     EXPECT_EQ(tempo_segnale(uint8_t{0}), 0);
+    EXPECT_EQ(tempo_preso(1), 101);
+    EXPECT_EQ(tempo_preso(100), 101);
+    EXPECT_EQ(tempo_preso(0), 0);
+    EXPECT_EQ(tempo_preso(101), 101);
 
     EXPECT_EQ(preavviso_segnale(8u, 1), 81);
     EXPECT_EQ(preavviso_segnale(8u, 4), 84);
@@ -88,11 +92,25 @@ TEST(Codifiche, SignalValues) {
     EXPECT_EQ(preavviso_segnale(uint8_t{84}), (Marca{8, 4}));
 }
 
+TEST(Codifiche, CodeChanges) {
+    // An "abbattimento" code keeps its low 16 bits: 50008 is kept as -15528.
+    struct Caso {
+        int32_t codice;
+        int16_t dato;
+    };
+    for (const Caso& caso : {Caso{180, 180}, Caso{50008, -15528}, Caso{65536, 0}, Caso{32767, 32767}}) {
+        EXPECT_EQ(basso16(caso.codice), caso.dato) << caso.codice;
+        EXPECT_EQ(codice_cambio(caso.dato), caso.codice) << caso.codice;
+    }
+}
+
 TEST(Codifiche, MontagnaTypes) {
     EXPECT_EQ(montagna(2), (Montagna{2, false}));
     EXPECT_EQ(montagna(10), (Montagna{10, false}));
     EXPECT_EQ(montagna(12), (Montagna{2, true}));
     EXPECT_EQ(montagna(266), (Montagna{0, true}));  // 256 keeps its low byte
+    EXPECT_EQ(tipo_senza_marche(12), 2);
+    EXPECT_EQ(tipo_senza_marche(10), 10);
     EXPECT_EQ(tipo_montagna(2, true), 12);
     EXPECT_EQ(tipo_montagna(2, false), 2);
     EXPECT_EQ(tipo_montagna(11, false), -245);  // 11 would ask for markers

@@ -1,0 +1,176 @@
+// The proof of a decompilation: its descriptions compiled again with the
+// program's own compiler, and the files that gives compared with the ones
+// they came from. Both sides are the files' records: the compiler writes its
+// model record by record through the layout, and the given files are read
+// back through the same layout, which gives back every byte. Records equal
+// field by field are therefore equal byte for byte, and the first field
+// that differs names the first byte that does.
+
+#include <string_view>
+#include <type_traits>
+
+#include "compiler/compiled_layout.h"
+#include "compiler/compiler.h"
+#include "compiler/decompiler.h"
+#include "platform/folder.h"
+
+namespace scenario {
+
+namespace {
+
+// The folder the proof compiles in: the two descriptions, read and deleted
+// by the compiler as in any run. The compiled files' bytes are not kept, nor
+// made: they are the model's records, which the proof compares.
+class CartellaDiProva final : public platform::Folder {
+public:
+    CartellaDiProva(const Identita& id, const Descrizioni& descrizioni)
+        : linea_(nome_descrizione_linea(id)), treno_(nome_descrizione_treno(id)),
+          descrizioni_(descrizioni) {}
+
+    std::string path_of(std::string_view nome) const override { return std::string(nome); }
+    bool exists(std::string_view nome) const override {
+        return (nome == linea_ && !letta_linea_) || (nome == treno_ && !letto_treno_);
+    }
+    void remove(std::string_view nome) override {
+        if (!exists(nome)) {
+            throw platform::FileError("delete", std::string(nome), "file not found");
+        }
+        (nome == linea_ ? letta_linea_ : letto_treno_) = true;
+    }
+    std::string read(std::string_view nome) const override {
+        if (!exists(nome)) {
+            throw platform::FileError("read", std::string(nome), "file not found");
+        }
+        return nome == linea_ ? descrizioni_.linea : descrizioni_.treno;
+    }
+    void replace_set(std::span<const FileNuovo>) override {}
+
+private:
+    std::string linea_;
+    std::string treno_;
+    const Descrizioni& descrizioni_;
+    bool letta_linea_ = false;
+    bool letto_treno_ = false;
+};
+
+// Bytes of a field in its file: a number its width, a text its 16-bit
+// length and its bytes.
+template <typename T>
+std::size_t misura(const T& valore) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return sizeof(uint16_t) + valore.size();
+    } else {
+        return sizeof(T);
+    }
+}
+
+struct Campo {
+    std::string_view nome;
+    std::size_t byte = 0;  // from the start of the record
+};
+
+// The first field in which two records differ, with its place in the record.
+template <typename Record, typename Campi>
+std::optional<Campo> campo_diverso(const Record& a, const Record& b, const Campi& campi) {
+    std::optional<Campo> diverso;
+    std::size_t byte = 0;
+    std::apply(
+        [&](const auto&... campo) {
+            const auto prova = [&](const auto& c) {
+                if (diverso) {
+                    return;
+                }
+                if (a.*c.membro != b.*c.membro) {
+                    diverso = Campo{c.nome, byte};
+                }
+                byte += misura(a.*c.membro);
+            };
+            (prova(campo), ...);
+        },
+        campi);
+    return diverso;
+}
+
+// The first record of two lists that differ, as a Differenza of the file
+// `file`; `misura_record` gives the bytes of a record of the given list.
+template <typename Lista, typename Campi, typename Misura>
+std::optional<Differenza> lista_diversa(const Lista& attesa, const Lista& fatta, const Campi& campi,
+                                        const std::string& file, Misura misura_record) {
+    std::size_t byte = 0;
+    const std::size_t comuni = std::min(attesa.size(), fatta.size());
+    for (std::size_t i = 0; i < comuni; ++i) {
+        if (const auto campo = campo_diverso(attesa[i], fatta[i], campi)) {
+            return Differenza{Differenza::Genere::valore, file, byte + campo->byte, i,
+                              std::string(campo->nome), ""};
+        }
+        byte += misura_record(attesa[i]);
+    }
+    if (attesa.size() != fatta.size()) {
+        return Differenza{Differenza::Genere::lunghezza, file, byte, comuni, "", ""};
+    }
+    return std::nullopt;
+}
+
+std::size_t byte_della_voce(const Voce& voce) {
+    return std::apply([&voce](const auto&... c) { return (misura(voce.*c.membro) + ...); },
+                      compilato::campi_voce);
+}
+
+// The first value of two plans that differ, in file order: coordinate 0 of
+// every metre, then coordinate 1.
+std::optional<Differenza> piano_diverso(const Tracciato& atteso, const Tracciato& fatto,
+                                        const std::string& file) {
+    std::size_t byte = 0;
+    std::size_t record = 0;
+    for (const std::size_t coordinata : {0u, 1u}) {
+        const Tracciato::Colonna& a = atteso.colonna(coordinata);
+        const Tracciato::Colonna& f = fatto.colonna(coordinata);
+        const std::size_t comuni = std::min(a.size(), f.size());
+        for (std::size_t i = 0; i < comuni; ++i, ++record) {
+            if (a.nel_file(i) != f.nel_file(i)) {
+                return Differenza{Differenza::Genere::valore, file, byte, record, "valore", ""};
+            }
+            byte += a.nel_file(i).size();
+        }
+        if (a.size() != f.size()) {
+            return Differenza{Differenza::Genere::lunghezza, file, byte, record, "", ""};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Differenza> prova_decompilazione(const Compilati& compilati,
+                                               const Descrizioni& descrizioni,
+                                               const Identita& id) {
+    CartellaDiProva cartella(id, descrizioni);
+    Modello modello;
+    modello.linea = id.linea;
+    modello.treno = id.treno;
+    const std::string celle = nome_celle_compilate(id);
+    try {
+        memorizza_percorso(modello, cartella, compilati.tracciato ? 1 : 0);
+    } catch (const ErroreFatale& fatale) {
+        // Both fatal slots are those of cell 1.
+        return Differenza{Differenza::Genere::fatale, celle, compilato::byte_per_cella + 1, 1,
+                          "dato1", std::to_string(fatale.codice())};
+    } catch (const SenzaCelle&) {
+        return Differenza{Differenza::Genere::senza_celle, celle, 0, 0, "", ""};
+    }
+    // The model holds what was written, stamps included.
+    if (compilati.tracciato && !(*compilati.tracciato == modello.tracciato)) {
+        if (auto diversa = piano_diverso(*compilati.tracciato, modello.tracciato,
+                                         nome_piano_compilato(id))) {
+            return diversa;
+        }
+    }
+    if (auto diversa = lista_diversa(compilati.tabella, modello.tabella, compilato::campi_voce,
+                                     nome_tabella_compilata(id), byte_della_voce)) {
+        return diversa;
+    }
+    return lista_diversa(compilati.celle, modello.celle, compilato::campi_cella, celle,
+                         [](const Cella&) { return compilato::byte_per_cella; });
+}
+
+}  // namespace scenario

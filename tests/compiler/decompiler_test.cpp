@@ -1,0 +1,209 @@
+#include "compiler/decompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "author/tool.h"
+#include "benchmarks/generated_line.h"
+#include "compiler/compiled_files.h"
+#include "description/line_table.h"
+#include "description/scenario_content.h"
+#include "tests/support/test_support.h"
+#include "tests/compiler/description_fixture.h"
+#include "tests/compiler/random_scenario.h"
+
+namespace scenario {
+namespace {
+
+// The files of a compilation, read back as the decompiler reads them.
+Compilati letti(const autore::Compilazione& c, const Identita& id) {
+    Compilati compilati;
+    compilati.celle = celle_dai_byte(c.cartella.read(nome_celle_compilate(id)));
+    compilati.tabella = tabella_dai_byte(c.cartella.read(nome_tabella_compilata(id)));
+    if (c.cartella.exists(nome_piano_compilato(id))) {
+        compilati.tracciato = tracciato_dai_byte(c.cartella.read(nome_piano_compilato(id)));
+    }
+    return compilati;
+}
+
+// Compile, decompile, compile again: the three files the same to the byte,
+// and the decompiler's own proof finds no difference either. Descriptions
+// that do not compile with code 0 are not a round trip; false for them.
+bool andata_e_ritorno(std::string_view linea, std::string_view treno, int32_t con_tracciato,
+                      const std::string& caso) {
+    const Identita id = identita_scenario();
+    const autore::Compilazione prima = autore::compila(linea, treno, id, con_tracciato);
+    if (prima.fatale || prima.modello.celle.empty() || prima.modello.codice_errore != codice::nessuno) {
+        return false;
+    }
+    const Compilati compilati = letti(prima, id);
+    const Descrizioni descrizioni = decompila(compilati);
+    const autore::Compilazione dopo =
+        autore::compila(descrizioni.linea, descrizioni.treno, id, con_tracciato);
+    for (const std::string& nome :
+         {nome_piano_compilato(id), nome_tabella_compilata(id), nome_celle_compilate(id)}) {
+        EXPECT_EQ(prima.cartella.exists(nome), dopo.cartella.exists(nome)) << caso << ": " << nome;
+        if (prima.cartella.exists(nome) && dopo.cartella.exists(nome)) {
+            EXPECT_TRUE(test::stessi_byte(prima.cartella.read(nome), dopo.cartella.read(nome)))
+                << caso << ": " << nome << "\n" << descrizioni.linea << descrizioni.treno;
+        }
+    }
+    const auto differenza = prova_decompilazione(compilati, descrizioni, id);
+    EXPECT_FALSE(differenza) << caso << ": " << differenza->file << " record " << differenza->record
+                             << " " << differenza->campo;
+    return true;
+}
+
+std::vector<std::string> parole_chiave(std::string_view testo) {
+    std::vector<std::string> parole;
+    std::size_t inizio = 0;
+    while (inizio < testo.size()) {
+        const std::size_t fine = testo.find("\r\n", inizio);
+        const std::string_view riga = testo.substr(inizio, fine - inizio);
+        parole.emplace_back(riga.substr(0, riga.find(',')));
+        inizio = fine + 2;
+    }
+    return parole;
+}
+
+TEST(Decompilatore, TheScenarioComesBackAsItsOwnDescriptionsRead) {
+    const std::string linea = testo_righe(contenuto_linea());
+    const std::string treno = testo_righe(contenuto_treno());
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, 1, "scenario"));
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, 0, "scenario without the plan"));
+
+    const Identita id = identita_scenario();
+    const Descrizioni d = decompila(letti(autore::compila(linea, treno, id, 1), id));
+    // The same keywords in the same sections, line for line.
+    EXPECT_EQ(parole_chiave(d.linea), parole_chiave(linea));
+    EXPECT_EQ(parole_chiave(d.treno), parole_chiave(treno));
+    // The line description comes back byte for byte; so does the train's
+    // but for its two lines at 0 m, which the writer spaces unlike the
+    // other lines of their kind.
+    EXPECT_TRUE(test::stessi_byte(linea, d.linea));
+    std::string treno_atteso = treno;
+    for (const auto& [scritta, allineata] :
+         {std::pair{"aderenza,   0,    100", "aderenza,       0,   100"},
+          std::pair{"velocita,   0,    30", "velocita,       0,    30"}}) {
+        const std::size_t dove = treno_atteso.find(scritta);
+        ASSERT_NE(dove, std::string::npos) << scritta;
+        treno_atteso.replace(dove, std::string_view(scritta).size(), allineata);
+    }
+    EXPECT_TRUE(test::stessi_byte(treno_atteso, d.treno));
+}
+
+TEST(Decompilatore, FixturesThatCompileComeBack) {
+    EXPECT_TRUE(andata_e_ritorno(test::dati_attesi("description/data/linea.txt"),
+                                 test::dati_attesi("description/data/treno.txt"), 1, "data"));
+    // The fuzzer's corpus: the first byte is the plan flag, then the line
+    // description up to a NUL byte, then the train description.
+    const std::filesystem::path corpus =
+        std::filesystem::path(SCENARIO_TEST_DATA) / ".." / "fuzz" / "corpus" / "compiler";
+    int32_t compilati = 0;
+    for (const auto& file : std::filesystem::directory_iterator(corpus)) {
+        const std::string byte = test::leggi(file.path());
+        if (byte.empty()) {
+            continue;
+        }
+        const std::string_view resto = std::string_view(byte).substr(1);
+        const std::size_t taglio = resto.find('\0');
+        if (taglio == std::string_view::npos) {
+            continue;
+        }
+        compilati += andata_e_ritorno(resto.substr(0, taglio), resto.substr(taglio + 1), byte[0] & 1,
+                                      file.path().filename().string())
+                         ? 1
+                         : 0;
+    }
+    EXPECT_GE(compilati, 2);
+}
+
+TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
+    // The signboard's cell, 350/50 + 1 = 8, becomes the stop cell of the
+    // station whose zone ends at 450 m: its text stays in entry 80 with no
+    // cell naming it.
+    const std::string linea = "[generale]\r\nlunghezza percorso, 1000\r\n[indicazioni]\r\n"
+                              "cartello_indicatore, 350, SOTTO LA FERMATA\r\n[fine]\r\n";
+    const std::string treno = "[generale]\r\n[stazioni]\r\n"
+                              "stazione, 350, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
+                              "[fine]\r\n";
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, 1, "signboard under a stop"));
+
+    // A signal on cell 23 given before a station whose stop is cell 21: the
+    // station's marks 82 and 84 on cells 19 and 17 lie over the signal's 42
+    // and 43, and its marks 41 and 44 on cells 21 and 15 stay.
+    const std::string segnale_prima = "[generale]\r\n[segnali]\r\n"
+                                      "segnale, 1100, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0\r\n[stazioni]\r\n"
+                                      "stazione, 1000, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
+                                      "[fine]\r\n";
+    EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 1000", "[fine]"}),
+                                 segnale_prima, 1, "signal before a station"));
+}
+
+TEST(Decompilatore, GeneratedLinesComeBack) {
+    for (const int32_t metri : {10000, 100000, 1000000}) {
+        const banco::LineaGenerata g = banco::genera_linea(metri);
+        EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, 1, std::to_string(metri) + " m"));
+    }
+}
+
+TEST(Decompilatore, RandomScenariosComeBack) {
+    constexpr uint32_t casi = 300;
+    int32_t compilati = 0;
+    for (uint32_t seme = 1; seme <= casi; ++seme) {
+        const test::ScenarioCasuale s = test::scenario_casuale(seme);
+        compilati += andata_e_ritorno(s.linea, s.treno, seme % 4 == 0 ? 0 : 1, "seed " + std::to_string(seme)) ? 1 : 0;
+    }
+    // Most of them compile without an error code, so that the round trip
+    // is made on many.
+    EXPECT_GE(compilati, static_cast<int32_t>(casi / 2));
+}
+
+TEST(Decompilatore, TheProofNamesWhereDescriptionsPartFromTheFiles) {
+    const Identita id = identita_scenario();
+    const Compilati compilati = letti(
+        autore::compila(testo_righe(contenuto_linea()), testo_righe(contenuto_treno()), id, 1), id);
+    const Descrizioni giuste = decompila(compilati);
+
+    // A second signboard: its text takes entry 79 of the table, empty in the
+    // files; the plan is the same, so that name is the first field to differ.
+    Descrizioni cartello = giuste;
+    cartello.linea.insert(cartello.linea.find("[fine]"), "cartello_indicatore,  5000,   X\r\n");
+    const auto nome = prova_decompilazione(compilati, cartello, id);
+    ASSERT_TRUE(nome);
+    EXPECT_EQ(nome->genere, Differenza::Genere::valore);
+    EXPECT_EQ(nome->file, nome_tabella_compilata(id));
+    EXPECT_EQ(nome->record, 79u);
+    EXPECT_EQ(nome->campo, "nome");
+
+    // A code change on cell 1 takes the slot of the marker 5121: the
+    // compiler stops with 1250 and writes nothing.
+    Descrizioni fatale = giuste;
+    fatale.treno.insert(fatale.treno.rfind("[fine]"), "abbattimento,      50,   200\r\n");
+    const auto fermata = prova_decompilazione(compilati, fatale, id);
+    ASSERT_TRUE(fermata);
+    EXPECT_EQ(fermata->genere, Differenza::Genere::fatale);
+    EXPECT_EQ(fermata->fatale, "1250");
+    EXPECT_EQ(fermata->file, nome_celle_compilate(id));
+    EXPECT_EQ(fermata->byte, 16u);  // cell 1's record starts at 15, its dato1 one byte on
+    EXPECT_EQ(fermata->record, 1u);
+
+    // A gradient changed at 3000 m: cell 60 is the first to differ, in its
+    // `pendenza`, 13 bytes into its record.
+    Descrizioni pendenza = giuste;
+    const std::size_t dove = pendenza.linea.find("pendenza,  3000,   3");
+    ASSERT_NE(dove, std::string::npos);
+    pendenza.linea.replace(dove, 20, "pendenza,  3000,   4");
+    const auto cella = prova_decompilazione(compilati, pendenza, id);
+    ASSERT_TRUE(cella);
+    EXPECT_EQ(cella->file, nome_celle_compilate(id));
+    EXPECT_EQ(cella->record, 60u);
+    EXPECT_EQ(cella->campo, "pendenza");
+    EXPECT_EQ(cella->byte, 60u * 15u + 13u);
+}
+
+}  // namespace
+}  // namespace scenario
