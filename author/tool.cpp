@@ -36,10 +36,13 @@ struct Richiesta {
 Richiesta analizza(std::string_view comando, std::span<const std::string> resto) {
     Richiesta richiesta;
     richiesta.scrive = comando == "compile";
-    // -Wnome and -Wno-nome, as many as given, in order.
+    // -Wnome and -Wno-nome, as many as given, in order, up to "--": after it
+    // every argument is a file.
     std::vector<std::string> altri;
+    bool solo_file = false;
     for (const std::string& argomento : resto) {
-        if (argomento.starts_with("-W")) {
+        solo_file = solo_file || argomento == "--";
+        if (!solo_file && argomento.starts_with("-W")) {
             if (!richiesta.avvisi.applica(argomento)) {
                 throw ErroreUso("avviso sconosciuto \"" + argomento + "\"");
             }

@@ -541,15 +541,16 @@ TEST_F(Autore, ALegalLongLineNameCompiles) {
     EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
 }
 
-// "--" ends the options: what follows is a file even when it starts with "-".
+// "--" ends the options: what follows is a file even when it starts with "-",
+// or with "-W" as a warning's option does.
 TEST_F(Autore, TwoDashesEndTheOptions) {
     const Descrizioni scenario = descrizioni_scenario();
     test::scrivi(sorgenti / "-l", scenario.linea);
-    test::scrivi(sorgenti / "-t", scenario.treno);
+    test::scrivi(sorgenti / "-Wordine", scenario.treno);
     const fs::path corrente = fs::current_path();
     fs::current_path(sorgenti.percorso());
 
-    const Esito esito = strumento({"check", "--", "-l", "-t"});
+    const Esito esito = strumento({"check", "-Wno-ordine", "--", "-l", "-Wordine"});
 
     fs::current_path(corrente);
     EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
