@@ -645,6 +645,7 @@ TEST_F(Autore, AFullStandardOutputIsAFailure) {
     for (const auto& argomenti : {std::vector<std::string>{"dump", celle},
                                   std::vector<std::string>{"profile", celle},
                                   std::vector<std::string>{"plot", uscita()},
+                                  std::vector<std::string>{"view", uscita()},
                                   std::vector<std::string>{"--help"}}) {
         FlussoPieno pieno(1000);
         std::ostream uscita_piena(&pieno);
@@ -652,6 +653,22 @@ TEST_F(Autore, AFullStandardOutputIsAFailure) {
         EXPECT_EQ(esegui(argomenti, uscita_piena, errori), stato::fallito) << argomenti[0];
         EXPECT_EQ(errori.str(), "scenario-tool: impossibile scrivere sull'uscita standard\n");
     }
+#ifndef _WIN32
+    // view --watch, when the address of its page cannot be told, ends at
+    // once instead of serving a page nobody can find. (A server of this
+    // machine: not started under the Windows emulation.)
+    {
+        FlussoPieno pieno(0);
+        std::ostream uscita_piena(&pieno);
+        std::ostringstream errori;
+        EXPECT_EQ(esegui(std::vector<std::string>{"view", "--watch", file_linea(), file_treno()},
+                         uscita_piena, errori),
+                  stato::fallito);
+        EXPECT_TRUE(errori.str().ends_with(" 0 diagnostiche\nscenario-tool: impossibile scrivere "
+                                           "sull'uscita standard\n"))
+            << errori.str();
+    }
+#endif
     // Diagnostics that cannot all be written: status 2 too.
     descrivi(scenario.linea, "");
     FlussoPieno pieno(10);
