@@ -670,7 +670,7 @@ double fondo_grafico(const std::vector<Stazione>& elenco, double alto) {
 
 // The chart of gradient and speed limit along the line, from `alto` down.
 void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Stazione>& elenco,
-                       const Vista& vista, double alto) {
+                     const Vista& vista, double alto) {
     // Cut off, the chart ends with the cell in which the line ends.
     const std::vector<Cella>& tutte = compilati.celle;
     const std::span<const Cella> celle(
