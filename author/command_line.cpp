@@ -115,6 +115,11 @@ platform::DiskFolder cartella_di(const fs::path& file) {
     return platform::DiskFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
 }
 
+// A content already whole, handed over at once.
+platform::Folder::Produttore in_una_parte(std::string_view byte) {
+    return [byte](const platform::Folder::Parte& parte) { parte(byte); };
+}
+
 std::string in_mib(std::uint64_t byte) {
     return std::to_string(byte >> 20) + " MiB";
 }
@@ -139,25 +144,45 @@ std::string leggi_file(const fs::path& file) {
     }
 }
 
-void scrivi_file(const fs::path& file, std::string_view byte) {
+void scrivi_file(const fs::path& file, const platform::Folder::Produttore& produce) {
     // A link to a file gives its content to that file and stays a link.
     std::error_code errore;
     const fs::path dove = fs::is_symlink(fs::symlink_status(file, errore)) && fs::is_regular_file(file, errore)
                               ? fs::canonical(file, errore)
                               : file;
     try {
-        cartella_di(dove).replace(dove.filename().string(), byte);
+        cartella_di(dove).replace_parts(dove.filename().string(), produce);
     } catch (const platform::FileError& guasto) {
         throw ErroreFile("impossibile scrivere " + guasto.path() + ": " + guasto.reason());
     }
 }
 
-void scrivi_uscita(const std::string* file, std::ostream& uscita, std::string_view byte) {
-    if (file == nullptr || *file == "-") {
-        uscita << byte;
-    } else {
-        scrivi_file(*file, byte);
+void scrivi_file(const fs::path& file, std::string_view byte) {
+    scrivi_file(file, in_una_parte(byte));
+}
+
+void scrivi_uscita(const std::string* file, std::ostream& uscita,
+                   const platform::Folder::Produttore& produce) {
+    if (file != nullptr && *file != "-") {
+        scrivi_file(*file, produce);
+        return;
     }
+    // Thrown through `produce` to stop it: what it would make next could
+    // not be written either.
+    struct UscitaFallita {};
+    try {
+        produce([&uscita](std::string_view parte) {
+            if (!uscita.write(parte.data(), static_cast<std::streamsize>(parte.size()))) {
+                throw UscitaFallita{};
+            }
+        });
+    } catch (const UscitaFallita&) {
+        // The stream stays failed; the command reports it.
+    }
+}
+
+void scrivi_uscita(const std::string* file, std::ostream& uscita, std::string_view byte) {
+    scrivi_uscita(file, uscita, in_una_parte(byte));
 }
 
 void rifiuta_se_letto(const fs::path& scritto, std::span<const fs::path> letti) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "description/file_names.h"
+#include "platform/folder.h"
 
 namespace scenario::autore {
 
@@ -78,13 +79,18 @@ inline constexpr std::uint64_t limite_lettura = std::uint64_t{64} << 20;
 // holds more than `limite_lettura` bytes.
 std::string leggi_file(const std::filesystem::path& file);
 
-// Replaces an author's file whole; ErroreFile if it cannot be written. A
+// Replaces an author's file whole with what `produce` makes, part by part;
+// ErroreFile if it cannot be written, and the file is left as it was. A
 // device or a pipe is written in place; a symbolic link to a file has that
 // file replaced.
+void scrivi_file(const std::filesystem::path& file, const platform::Folder::Produttore& produce);
 void scrivi_file(const std::filesystem::path& file, std::string_view byte);
 
-// The bytes to the file of an -o option, or to `uscita` without one or with
-// "-".
+// What `produce` makes to the file of an -o option, or to `uscita` without
+// one or with "-". A stream that fails stops `produce` at that part, and is
+// left failed for the caller to report.
+void scrivi_uscita(const std::string* file, std::ostream& uscita,
+                   const platform::Folder::Produttore& produce);
 void scrivi_uscita(const std::string* file, std::ostream& uscita, std::string_view byte);
 
 // ErroreFile when the file to write is one of those read (the same file,

@@ -124,7 +124,7 @@ constexpr Comando elenco[] = {
                           dispositivo o una pipe e' scritto cosi' com'e', "-"
                           e' l'uscita standard (predefinito: l'uscita
                           standard; con --watch e' scritto di nuovo a ogni
-                          disegno)
+                          disegno, e "-" non vale)
       --porta N           porta di --watch su 127.0.0.1 (predefinita: una
                           libera)
       --linea, --treno    i nomi dei file compilati, come per compile

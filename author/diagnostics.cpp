@@ -546,6 +546,12 @@ Diagnostiche diagnostica(const CoppiaDescrizioni& coppia) {
         uscita.elenco.insert(uscita.elenco.end(), letta->giudizio.avvisi.begin(),
                              letta->giudizio.avvisi.end());
     }
+    for (const auto& [testo, nome, descrizione] :
+         {std::tuple{coppia.testo_linea, coppia.nome_linea, Descrizione::linea},
+          std::tuple{coppia.testo_treno, coppia.nome_treno, Descrizione::treno}}) {
+        const auto avvisi = giudica_testo(testo, nome, descrizione, coppia.avvisi);
+        uscita.elenco.insert(uscita.elenco.end(), avvisi.begin(), avvisi.end());
+    }
     Costruttore(uscita.compilazione, linea, treno, coppia.id).errori(uscita.elenco);
     in_ordine(uscita.elenco, coppia.nome_linea);
     return uscita;

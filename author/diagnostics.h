@@ -1,8 +1,9 @@
 #pragma once
 // Diagnostics of a pair of descriptions, for the author's tool and for any
 // editor that shows them: every error the compiler records, one note where a
-// reading stopped, and warnings wherever the compiler reads a line otherwise
-// than it looks.
+// reading stopped, warnings wherever the compiler reads a line otherwise
+// than it looks, and warnings of no line for a description that is no text
+// or a train description without "[generale]".
 //
 // What this interface guarantees, for its callers outside the tool:
 // - `diagnostica` works on the two texts given, in memory: it reads no file

@@ -153,7 +153,10 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita,
     rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
     int stato_lettura = stato::pulito;
     const Compilati compilati = compilati_della_cartella(cartella, id, errori, stato_lettura);
-    scrivi_uscita(separati.valore("-o"), uscita, disegno(compilati, !separati.ha("--senza-margine")));
+    const bool con_margine = !separati.ha("--senza-margine");
+    scrivi_uscita(separati.valore("-o"), uscita, [&](const platform::Folder::Parte& parte) {
+        disegno(compilati, con_margine, parte);
+    });
     return stato_lettura;
 }
 

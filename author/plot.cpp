@@ -345,7 +345,8 @@ private:
 class Pianta {
 public:
     // Fitted to the metres up to `ultimo`, those that are drawn.
-    Pianta(const Tracciato& tracciato, double alto, double ultimo) : tracciato_(tracciato) {
+    Pianta(const Tracciato& tracciato, double alto, double ultimo)
+        : tracciato_(tracciato), ultimo_(ultimo) {
         double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
         bool primo = true;
         for (double metro = 0; metro <= ultimo; metro += passo_piano) {
@@ -368,6 +369,7 @@ public:
 
     double altezza() const { return altezza_; }
     double scala() const { return scala_; }
+    double ultimo() const { return ultimo_; }
 
     Punto sulla_pagina(Punto p) const {
         return {larghezza / 2 + (p.x - centro_x_) * scala_, alto_ + (max_y_ - p.y) * scala_};
@@ -415,6 +417,7 @@ public:
 
 private:
     const Tracciato& tracciato_;
+    double ultimo_;
     double scala_ = 1;
     double centro_x_ = 0;
     double max_y_ = 0;
@@ -477,18 +480,35 @@ void barra_scala(Svg& svg, Punto inizio, double scala) {
     scritta(svg, {inizio.x + lunga / 2, inizio.y - 8}, testo, 11, "middle");
 }
 
-// The plan, from `alto` down; returns where it ends.
-double disegna_pianta(Svg& svg, const Compilati& compilati, const std::vector<Stazione>& elenco,
-                      const Vista& vista, double alto) {
-    scritta(svg, {margine, alto + 16}, "Pianta della linea (nord in alto)", 15, "start", "bold");
-    alto += 40;
+// The plan comes first under the title, its heading above it.
+constexpr double cima_pianta = altezza_titolo + 40;
+
+// The plan fitted to the page; none when there is no plan.
+std::optional<Pianta> pianta_di(const Compilati& compilati, const Vista& vista) {
     if (!compilati.tracciato || compilati.tracciato->empty()) {
-        scritta(svg, {margine, alto + 10},
-                "Nessun tracciato: lo scenario e' stato compilato senza, o il file manca.", 12);
-        return alto + 30;
+        return std::nullopt;
     }
-    const double ultimo = vista.fino_a(static_cast<double>(compilati.tracciato->size()) - 1);
-    const Pianta pianta(*compilati.tracciato, alto, ultimo);
+    return Pianta(*compilati.tracciato, cima_pianta,
+                  vista.fino_a(static_cast<double>(compilati.tracciato->size()) - 1));
+}
+
+// Where the part of the plan ends: under its scale bar, or under the words
+// that say there is no plan.
+double fondo_pianta(const std::optional<Pianta>& pianta) {
+    return pianta ? cima_pianta + pianta->altezza() + 40 : cima_pianta + 30;
+}
+
+void disegna_pianta(Svg& svg, const Compilati& compilati, const std::optional<Pianta>& posata,
+                    const std::vector<Stazione>& elenco, const Vista& vista) {
+    scritta(svg, {margine, altezza_titolo + 16}, "Pianta della linea (nord in alto)", 15, "start",
+            "bold");
+    if (!posata) {
+        scritta(svg, {margine, cima_pianta + 10},
+                "Nessun tracciato: lo scenario e' stato compilato senza, o il file manca.", 12);
+        return;
+    }
+    const Pianta& pianta = *posata;
+    const double ultimo = pianta.ultimo();
     const auto linea_intera = pianta.tratti(0, std::min(vista.fine, ultimo), passo_piano);
     segmenti(svg, linea_intera, colore::linea, 2.2);
     std::vector<Punto> ostacoli = punti_fitti(linea_intera);
@@ -544,15 +564,14 @@ double disegna_pianta(Svg& svg, const Compilati& compilati, const std::vector<St
         etichette.metti(svg, *punto_fine, "fine della linea");
     }
 
-    freccia_nord(svg, {larghezza - margine - 30, alto + 40});
-    const double fine = alto + pianta.altezza();
-    barra_scala(svg, {margine + 10, fine + 20}, pianta.scala());
-    return fine + 40;
+    freccia_nord(svg, {larghezza - margine - 30, cima_pianta + 40});
+    barra_scala(svg, {margine + 10, cima_pianta + pianta.altezza() + 20}, pianta.scala());
 }
 
 struct VoceLegenda {
     void (*disegna)(Svg&, Punto);
     std::string_view testo;
+    Punto posto{};  // where its symbol goes, at its left
 };
 
 void tratto_rallentamento(Svg& svg, Punto p) {
@@ -582,7 +601,8 @@ void tratto_margine(Svg& svg, Punto p) {
     segmenti(svg, {{{p.x - 9, p.y}, {p.x + 9, p.y}}}, colore::linea, 2.2, opacita_margine);
 }
 
-double disegna_legenda(Svg& svg, const Vista& vista, double alto) {
+// The entries of the legend, each placed, in rows from `alto` down.
+std::vector<VoceLegenda> legenda(const Vista& vista, double alto) {
     std::vector<VoceLegenda> voci = {
         {simbolo::stazione, "stazione"},
         {simbolo::segnale, "segnale"},
@@ -597,34 +617,42 @@ double disegna_legenda(Svg& svg, const Vista& vista, double alto) {
     if (vista.con_margine) {
         voci.push_back({tratto_margine, "oltre la fine: il margine di 7000 m, piu' chiaro"});
     }
-    scritta(svg, {margine, alto + 14}, "Legenda", 12, "start", "bold");
     double x = margine + 70;
     double y = alto + 10;
-    for (const VoceLegenda& voce : voci) {
+    for (VoceLegenda& voce : voci) {
         const double largo = 30 + 6.5 * static_cast<double>(voce.testo.size());
         if (x + largo > larghezza - margine) {
             x = margine + 70;
             y += 22;
         }
-        voce.disegna(svg, {x + 9, y});
-        scritta(svg, {x + 24, y + 4}, voce.testo, 11);
+        voce.posto = {x, y};
         x += largo + 14;
     }
-    return y + 24;
+    return voci;
 }
 
-// The chart of gradient and speed limit along the line, from `alto` down.
-double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Stazione>& elenco,
-                       const Vista& vista, double alto) {
-    // Cut off, the chart ends with the cell in which the line ends.
-    const std::vector<Cella>& tutte = compilati.celle;
-    const std::span<const Cella> celle(
-        tutte.data(),
-        vista.con_margine ? tutte.size() : std::min(tutte.size(), vista.prima_cella_oltre));
-    scritta(svg, {margine, alto + 16}, "Pendenza e limite di velocita' lungo la linea", 15, "start",
-            "bold");
-    // The names of the stations stand upright above the chart: room for the
-    // longest.
+double fondo_legenda(const std::vector<VoceLegenda>& voci) {
+    return voci.back().posto.y + 24;
+}
+
+void disegna_legenda(Svg& svg, const std::vector<VoceLegenda>& voci, double alto) {
+    scritta(svg, {margine, alto + 14}, "Legenda", 12, "start", "bold");
+    for (const VoceLegenda& voce : voci) {
+        voce.disegna(svg, {voce.posto.x + 9, voce.posto.y});
+        scritta(svg, {voce.posto.x + 24, voce.posto.y + 4}, voce.testo, 11);
+    }
+}
+
+// Under the chart's frame: the labels of the axis, then a row each of
+// signals, slowdowns and code changes, at these distances from its bottom.
+constexpr double sotto_segnali = 56;
+constexpr double sotto_rallentamenti = 76;
+constexpr double sotto_codici = 96;
+constexpr double fine_righe = 12;  // the rows end this far under the last
+
+// The top of the chart's frame, under the heading at `alto` and the names of
+// the stations, which stand upright above it: room for the longest.
+double cima_grafico(const std::vector<Stazione>& elenco, double alto) {
     std::size_t nome_piu_lungo = 0;
     for (const Stazione& stazione : elenco) {
         nome_piu_lungo = std::max(nome_piu_lungo, stazione.nome.size());
@@ -632,7 +660,25 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     const double fascia_nomi =
         std::max(40.0, larghezza_lettera * (corpo_nomi - 1) / corpo_nomi *
                                static_cast<double>(nome_piu_lungo) + 20);
-    const double cima = alto + 30 + fascia_nomi;
+    return alto + 30 + fascia_nomi;
+}
+
+// Where the part of the chart that starts at `alto` ends, its rows included.
+double fondo_grafico(const std::vector<Stazione>& elenco, double alto) {
+    return cima_grafico(elenco, alto) + grafico_altezza + sotto_codici + fine_righe + 8;
+}
+
+// The chart of gradient and speed limit along the line, from `alto` down.
+void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Stazione>& elenco,
+                     const Vista& vista, double alto) {
+    // Cut off, the chart ends with the cell in which the line ends.
+    const std::vector<Cella>& tutte = compilati.celle;
+    const std::span<const Cella> celle(
+        tutte.data(),
+        vista.con_margine ? tutte.size() : std::min(tutte.size(), vista.prima_cella_oltre));
+    scritta(svg, {margine, alto + 16}, "Pendenza e limite di velocita' lungo la linea", 15, "start",
+            "bold");
+    const double cima = cima_grafico(elenco, alto);
     const double fondo = cima + grafico_altezza;
     const double totale =
         std::max(vista.fino_a(metro_della_cella(tutte.size())), metro_della_cella(1));
@@ -771,9 +817,9 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     }
 
     // Rows of signals, slowdowns and code changes under the axis.
-    const double riga_segnali = fondo + 56;
-    const double riga_rallentamenti = fondo + 76;
-    const double riga_codici = fondo + 96;
+    const double riga_segnali = fondo + sotto_segnali;
+    const double riga_rallentamenti = fondo + sotto_rallentamenti;
+    const double riga_codici = fondo + sotto_codici;
     scritta(svg, {grafico_sinistra - 8, riga_segnali + 4}, "segnali", 11, "end");
     scritta(svg, {grafico_sinistra - 8, riga_rallentamenti + 4}, "rallentamenti", 11, "end");
     scritta(svg, {grafico_sinistra - 8, riga_codici + 4}, "codici", 11, "end");
@@ -797,7 +843,7 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     // The end of the line across the chart and its rows; past it the margin
     // under a veil that makes all of it paler, the axis left clear.
     const double x_fine = x_di(vista.fine);
-    const double sotto = riga_codici + 12;
+    const double sotto = riga_codici + fine_righe;
     if (vista.con_margine && x_fine < destra) {
         for (const auto& [da, a] : {std::pair{alto + 30, fondo}, std::pair{riga_segnali - 12, sotto}}) {
             svg.elemento("rect", {{"x", misura(x_fine)},
@@ -811,28 +857,36 @@ double disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<S
     }
     linea(svg, {x_fine, cima}, {x_fine, sotto}, colore::fine, 1.5, "6 3");
     scritta(svg, {x_fine - 5, cima + 14}, "fine della linea", 11, "end", "bold");
-    return sotto + 8;
 }
 
 }  // namespace
 
-std::string disegno(const Compilati& compilati, bool con_margine) {
+void disegno(const Compilati& compilati, bool con_margine, const platform::Folder::Parte& uscita) {
     const std::string linea_nome = nome_leggibile(compilati.tabella[voce::sfondi].nome);
     const std::string treno = nome_leggibile(compilati.tabella[voce::ripetizione].nome);
     const std::string titolo = linea_nome + ", treno " + treno;
     const std::vector<Stazione> elenco = stazioni(compilati.celle, compilati.tabella);
 
-    Svg svg(titolo);
+    const FineLinea fine = fine_linea(compilati.celle.size(), &compilati.tabella);
+    const Vista vista{static_cast<double>(fine.metri), prima_cella_oltre(fine), con_margine};
+
+    // The page's height opens the document: each part is placed before the
+    // first is drawn.
+    const std::optional<Pianta> pianta = pianta_di(compilati, vista);
+    const double alto_legenda = fondo_pianta(pianta);
+    const std::vector<VoceLegenda> voci = legenda(vista, alto_legenda);
+    const double alto_grafico = fondo_legenda(voci) + 10;
+    const double fondo = fondo_grafico(elenco, alto_grafico);
+
+    Svg svg(uscita, titolo, larghezza, fondo + margine);
     svg.elemento("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
     svg.apri_gruppo({{"font-family", "DejaVu Sans, Arial, sans-serif"}, {"fill", "#222222"}});
     scritta(svg, {margine, 30}, titolo, 18, "start", "bold");
-    const FineLinea fine = fine_linea(compilati.celle.size(), &compilati.tabella);
-    const Vista vista{static_cast<double>(fine.metri), prima_cella_oltre(fine), con_margine};
-    double alto = disegna_pianta(svg, compilati, elenco, vista, altezza_titolo);
-    alto = disegna_legenda(svg, vista, alto);
-    alto = disegna_grafico(svg, compilati, elenco, vista, alto + 10);
+    disegna_pianta(svg, compilati, pianta, elenco, vista);
+    disegna_legenda(svg, voci, alto_legenda);
+    disegna_grafico(svg, compilati, elenco, vista, alto_grafico);
     svg.chiudi_gruppo();
-    return svg.documento(larghezza, alto + margine);
+    svg.chiudi();
 }
 
 }  // namespace scenario::autore

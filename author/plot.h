@@ -5,18 +5,20 @@
 // description put it.
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "author/compiled_input.h"
 #include "compiler/compiled_files.h"
 #include "compiler/track_model.h"
+#include "platform/folder.h"
 
 namespace scenario::autore {
 
-// The whole SVG document. The end of the line is marked on the plan and the
-// chart; what lies past it, the margin of the cells and the plan, is drawn
-// paler, or, without `con_margine`, not at all.
-std::string disegno(const Compilati& compilati, bool con_margine = true);
+// The SVG document, handed to `uscita` part by part as it is drawn, so that
+// it is never whole in memory; `uscita` may throw to stop the drawing. The
+// end of the line is marked on the plan and the chart; what lies past it,
+// the margin of the cells and the plan, is drawn paler, or, without
+// `con_margine`, not at all.
+void disegno(const Compilati& compilati, bool con_margine, const platform::Folder::Parte& uscita);
 
 }  // namespace scenario::autore

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace scenario::autore {
 
@@ -52,58 +53,81 @@ std::string testo_xml(std::string_view testo) {
     return uscita;
 }
 
-Svg::Svg(std::string_view titolo) : titolo_(testo_xml(titolo)) {}
+namespace {
+
+// Parts smaller than this are held and joined, so that an output written
+// straight to a file is not written a few bytes at a time.
+constexpr std::size_t parte_minima = std::size_t{64} << 10;
+
+}  // namespace
+
+Svg::Svg(platform::Folder::Parte uscita, std::string_view titolo, double larghezza, double altezza)
+    : uscita_(std::move(uscita)) {
+    const std::string l = misura(larghezza);
+    const std::string a = misura(altezza);
+    pronto_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+              l + "\" height=\"" + a + "\" viewBox=\"0 0 " + l + " " + a + "\">\n<title>" +
+              testo_xml(titolo) + "</title>\n";
+}
 
 void Svg::apri(std::string_view nome, const Attributi& attributi) {
-    corpo_.append(static_cast<std::size_t>(gruppi_aperti_), ' ');
-    corpo_ += '<';
-    corpo_ += nome;
+    pronto_.append(static_cast<std::size_t>(gruppi_aperti_), ' ');
+    pronto_ += '<';
+    pronto_ += nome;
     for (const auto& [attributo, valore] : attributi) {
-        corpo_ += ' ';
-        corpo_ += attributo;
-        corpo_ += "=\"";
-        corpo_ += testo_xml(valore);
-        corpo_ += '"';
+        pronto_ += ' ';
+        pronto_ += attributo;
+        pronto_ += "=\"";
+        pronto_ += testo_xml(valore);
+        pronto_ += '"';
+    }
+}
+
+void Svg::passa_se_pieno() {
+    if (pronto_.size() >= parte_minima) {
+        uscita_(pronto_);
+        pronto_.clear();
     }
 }
 
 void Svg::elemento(std::string_view nome, const Attributi& attributi) {
     apri(nome, attributi);
-    corpo_ += "/>\n";
+    pronto_ += "/>\n";
+    passa_se_pieno();
 }
 
 void Svg::testo(const Attributi& attributi, std::string_view contenuto) {
     apri("text", attributi);
-    corpo_ += '>';
-    corpo_ += testo_xml(contenuto);
-    corpo_ += "</text>\n";
+    pronto_ += '>';
+    pronto_ += testo_xml(contenuto);
+    pronto_ += "</text>\n";
+    passa_se_pieno();
 }
 
 void Svg::apri_gruppo(const Attributi& attributi) {
     apri("g", attributi);
-    corpo_ += ">\n";
+    pronto_ += ">\n";
     ++gruppi_aperti_;
+    passa_se_pieno();
 }
 
 void Svg::chiudi_gruppo() {
     if (gruppi_aperti_ > 0) {
         --gruppi_aperti_;
-        corpo_.append(static_cast<std::size_t>(gruppi_aperti_), ' ');
-        corpo_ += "</g>\n";
+        pronto_.append(static_cast<std::size_t>(gruppi_aperti_), ' ');
+        pronto_ += "</g>\n";
+        passa_se_pieno();
     }
 }
 
-std::string Svg::documento(double larghezza, double altezza) const {
-    const std::string l = misura(larghezza);
-    const std::string a = misura(altezza);
-    std::string uscita = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                         l + "\" height=\"" + a + "\" viewBox=\"0 0 " + l + " " + a +
-                         "\">\n<title>" + titolo_ + "</title>\n" + corpo_;
-    for (int i = gruppi_aperti_; i > 0; --i) {
-        uscita += "</g>\n";
+void Svg::chiudi() {
+    for (; gruppi_aperti_ > 0; --gruppi_aperti_) {
+        pronto_ += "</g>\n";
     }
-    return uscita + "</svg>\n";
+    pronto_ += "</svg>\n";
+    uscita_(pronto_);
+    pronto_.clear();
 }
 
 }  // namespace scenario::autore

@@ -36,10 +36,13 @@ struct Richiesta {
 Richiesta analizza(std::string_view comando, std::span<const std::string> resto) {
     Richiesta richiesta;
     richiesta.scrive = comando == "compile";
-    // -Wnome and -Wno-nome, as many as given, in order.
+    // -Wnome and -Wno-nome, as many as given, in order, up to "--": after it
+    // every argument is a file.
     std::vector<std::string> altri;
+    bool solo_file = false;
     for (const std::string& argomento : resto) {
-        if (argomento.starts_with("-W")) {
+        solo_file = solo_file || argomento == "--";
+        if (!solo_file && argomento.starts_with("-W")) {
             if (!richiesta.avvisi.applica(argomento)) {
                 throw ErroreUso("avviso sconosciuto \"" + argomento + "\"");
             }
@@ -109,48 +112,6 @@ private:
     platform::Folder& compilati_;
 };
 
-// The share of control characters (other than tab, CR and LF) above which
-// a description is taken for something other than text.
-constexpr std::size_t un_byte_illeggibile_ogni = 20;
-
-bool illeggibile(std::string_view testo) {
-    const auto controlli = std::count_if(testo.begin(), testo.end(), [](char c) {
-        const auto codice = static_cast<unsigned char>(c);
-        return (codice < 0x20 && c != '\t' && c != '\r' && c != '\n') || codice == 0x7F;
-    });
-    return static_cast<std::size_t>(controlli) * un_byte_illeggibile_ogni > testo.size();
-}
-
-bool con_generale(std::string_view testo) {
-    constexpr std::string_view generale = "[generale]";
-    const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::search(testo.begin(), testo.end(), generale.begin(), generale.end(),
-                       [&](char a, char b) { return minuscola(a) == b; }) != testo.end();
-}
-
-// What the compiler reads without a word but an author would want told: a
-// description that is not text, a train without its "[generale]" (read as
-// a train with nothing on the line).
-std::vector<Diagnostica> note(std::string_view file_linea, std::string_view linea,
-                              std::string_view file_treno, std::string_view treno) {
-    std::vector<Diagnostica> righe;
-    const auto nota = [](std::string_view file, std::string messaggio) {
-        return Diagnostica{std::string(file), 0, 0, Gravita::nota, "", std::move(messaggio)};
-    };
-    for (const auto& [file, testo] : {std::pair{file_linea, linea}, std::pair{file_treno, treno}}) {
-        if (illeggibile(testo)) {
-            righe.push_back(nota(file, "piu' di un byte su " + std::to_string(un_byte_illeggibile_ogni) +
-                                           " e' un carattere di controllo: non sembra una descrizione"));
-        }
-    }
-    if (!con_generale(treno)) {
-        righe.push_back(nota(file_treno,
-                             "manca \"[generale]\": il treno e' letto senza stazioni, segnali "
-                             "ne' rallentamenti"));
-    }
-    return righe;
-}
-
 int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostream& errori) {
     const fs::path& cartella = richiesta.cartella;
     const std::string& file_linea = richiesta.file[0];
@@ -183,9 +144,7 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
     CoppiaDescrizioni coppia{linea, file_linea, treno, file_treno, richiesta.id,
                              richiesta.con_tracciato, richiesta.avvisi};
     coppia.destinazione = destinazione ? &*destinazione : nullptr;
-    Diagnostiche diagnostiche = diagnostica(coppia);
-    const std::vector<Diagnostica> avvertenze = note(file_linea, linea, file_treno, treno);
-    diagnostiche.elenco.insert(diagnostiche.elenco.begin(), avvertenze.begin(), avvertenze.end());
+    const Diagnostiche diagnostiche = diagnostica(coppia);
     switch (richiesta.formato) {
         case FormatoDiagnostiche::testo:
             for (const Diagnostica& d : diagnostiche.elenco) {

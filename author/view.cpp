@@ -38,6 +38,12 @@ int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& usci
     sorveglianza.id = identita_da(separati);
     sorveglianza.con_tracciato = separati.ha("--senza-tracciato") ? 0 : 1;
     if (const std::string* file = separati.valore("-o")) {
+        // Standard output would take the page once after another, in one
+        // stream that no browser reads.
+        if (*file == "-") {
+            throw ErroreUso("con --watch la pagina e' servita e riscritta a ogni salvataggio: -o "
+                            "vuole un file, non \"-\" (l'uscita standard)");
+        }
         // The page is written again and again: over a description it would
         // destroy the author's work at the first drawing.
         const auto stesso = [](const fs::path& a, const fs::path& b) {

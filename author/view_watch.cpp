@@ -252,6 +252,11 @@ int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostre
     riferisci();
     uscita << "http://127.0.0.1:" << server->porta() << "/\n";
     uscita.flush();
+    if (!uscita) {
+        // Nobody could open a page whose address was never told: the
+        // failure is reported as any output that could not be written.
+        return stato::fallito;
+    }
     while (!interruzione.chiesta()) {
         if (auto connessione = server->accetta(passo_sorveglianza)) {
             const std::string richiesta = leggi_richiesta(*connessione);

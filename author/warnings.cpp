@@ -405,10 +405,44 @@ void Giudice::ultima_riga() {
                      "con \"[fine]\"");
 }
 
+// The share of control characters (other than tab, CR and LF) above which
+// a description is taken for something other than text.
+constexpr std::size_t un_byte_illeggibile_ogni = 20;
+
+bool illeggibile(std::string_view testo) {
+    const auto controlli = std::count_if(testo.begin(), testo.end(), [](char c) {
+        const auto codice = static_cast<unsigned char>(c);
+        return (codice < 0x20 && c != '\t' && c != '\r' && c != '\n') || codice == 0x7F;
+    });
+    return static_cast<std::size_t>(controlli) * un_byte_illeggibile_ogni > testo.size();
+}
+
 }  // namespace
 
 Giudizio giudica_lettura(const LetturaGiudicata& lettura, const SceltaAvvisi& scelta) {
     return Giudice(lettura, scelta).giudica();
+}
+
+std::vector<Diagnostica> giudica_testo(std::string_view testo, std::string_view file,
+                                       Descrizione descrizione, const SceltaAvvisi& scelta) {
+    std::vector<Diagnostica> uscita;
+    const auto avvisa = [&](Avviso avviso, std::string messaggio) {
+        if (scelta.attivo(avviso)) {
+            uscita.push_back({std::string(file), 0, 0, Gravita::avviso,
+                              std::string(voce_avviso(avviso).nome), std::move(messaggio)});
+        }
+    };
+    if (illeggibile(testo)) {
+        avvisa(Avviso::non_testo, "piu' di un byte su " + std::to_string(un_byte_illeggibile_ogni) +
+                                      " e' un carattere di controllo: non sembra una descrizione");
+    }
+    // The reader looks for it in every field before it; a field never holds a
+    // comma, so a search of the whole text finds it where the reader does.
+    if (descrizione == Descrizione::treno && !contiene(testo, "[generale]")) {
+        avvisa(Avviso::senza_generale,
+               "manca \"[generale]\": il treno e' letto senza stazioni, segnali ne' rallentamenti");
+    }
+    return uscita;
 }
 
 std::string_view parola_vicina(std::string_view campo, Descrizione descrizione) {

@@ -4,7 +4,8 @@
 // its keyword, keywords that match nothing or belong elsewhere, values that
 // are not numbers or do not fit where they are kept, lines out of order,
 // comments and last lines that are not what they look like, and text the
-// simulator would show otherwise than it was written.
+// simulator would show otherwise than it was written; and, from its bytes,
+// a description that is none.
 
 #include <string_view>
 #include <vector>
@@ -37,6 +38,13 @@ struct Giudizio {
 };
 
 Giudizio giudica_lettura(const LetturaGiudicata& lettura, const SceltaAvvisi& scelta);
+
+// The warnings about a description as a whole, judged from its bytes, each
+// of no line: a file that is no text, and a train description without
+// "[generale]", which the compiler reads without a word as a train with
+// nothing on the line.
+std::vector<Diagnostica> giudica_testo(std::string_view testo, std::string_view file,
+                                       Descrizione descrizione, const SceltaAvvisi& scelta);
 
 // The keyword an author most likely meant by `campo`, when one is very
 // close to it; "" otherwise.

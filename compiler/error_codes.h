@@ -120,7 +120,8 @@ inline constexpr std::array<VoceCausa, 9> cause_lettura{{
 }};
 
 // The kinds of warning: a description the compiler reads otherwise than it
-// looks. The compiler itself never gives them.
+// looks, or that is no description at all. The compiler itself never gives
+// them.
 enum class Avviso : uint8_t {
     valori_mancanti,
     valori_in_piu,
@@ -138,6 +139,8 @@ enum class Avviso : uint8_t {
     dopo_fine,
     testo_non_a_un_byte,
     nome_tagliato,
+    senza_generale,
+    non_testo,
 };
 
 struct VoceAvviso {
@@ -146,7 +149,7 @@ struct VoceAvviso {
     std::string_view significato;
 };
 
-inline constexpr std::array<VoceAvviso, 16> avvisi{{
+inline constexpr std::array<VoceAvviso, 18> avvisi{{
     {Avviso::valori_mancanti, "valori-mancanti",
      "la riga ha meno valori di quanti ne prende la sua parola chiave: i mancanti sono presi "
      "dalla riga dopo"},
@@ -180,6 +183,11 @@ inline constexpr std::array<VoceAvviso, 16> avvisi{{
      "lettera"},
     {Avviso::nome_tagliato, "nome-tagliato",
      "nome tagliato da una virgola: il resto e' letto come parola chiave"},
+    {Avviso::senza_generale, "senza-generale",
+     "descrizione del treno senza \"[generale]\": il treno e' letto senza stazioni, segnali ne' "
+     "rallentamenti"},
+    {Avviso::non_testo, "non-testo",
+     "piu' di un byte su 20 e' un carattere di controllo: il file non sembra una descrizione"},
 }};
 
 // The meaning of a code, or "" for a number that is no code.

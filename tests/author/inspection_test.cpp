@@ -474,7 +474,12 @@ TEST_F(Compilato, PlotNamesEveryStation) {
 // not numbers or lie far away, names with XML's reserved characters and
 // bytes outside ASCII.
 TEST(Disegno, OddContentStillGivesADrawing) {
-    const std::string vuoto = disegno(Compilati{});
+    const auto disegno_intero = [](const Compilati& compilati) {
+        std::string svg;
+        disegno(compilati, true, [&svg](std::string_view parte) { svg += parte; });
+        return svg;
+    };
+    const std::string vuoto = disegno_intero(Compilati{});
     EXPECT_NE(vuoto.find("</svg>"), std::string::npos);
 
     Compilati strani;
@@ -489,7 +494,7 @@ TEST(Disegno, OddContentStillGivesADrawing) {
     const double inf = std::numeric_limits<double>::infinity();
     strani.tracciato = test::piano_di(
         {{nan, 1.0}, {inf, -inf}, {std::monostate{}, 2.0}, {1e300, -1e300}, {int16_t{5}, 3.0}});
-    const std::string svg = disegno(strani);
+    const std::string svg = disegno_intero(strani);
     EXPECT_NE(svg.find(">A&lt;&amp;&gt;&quot;&apos;?\xC3\xA8</text>"), std::string::npos);
     for (const char* parola : {"nan", "inf", "e+"}) {
         EXPECT_EQ(svg.find(parola), std::string::npos) << parola;

@@ -5,6 +5,7 @@
 #include "author/tool.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "author/command_line.h"
 #include "compiler/error_codes.h"
@@ -538,23 +541,26 @@ TEST_F(Autore, ALegalLongLineNameCompiles) {
     EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
 }
 
-// "--" ends the options: what follows is a file even when it starts with "-".
+// "--" ends the options: what follows is a file even when it starts with "-",
+// or with "-W" as a warning's option does.
 TEST_F(Autore, TwoDashesEndTheOptions) {
     const Descrizioni scenario = descrizioni_scenario();
     test::scrivi(sorgenti / "-l", scenario.linea);
-    test::scrivi(sorgenti / "-t", scenario.treno);
+    test::scrivi(sorgenti / "-Wordine", scenario.treno);
     const fs::path corrente = fs::current_path();
     fs::current_path(sorgenti.percorso());
 
-    const Esito esito = strumento({"check", "--", "-l", "-t"});
+    const Esito esito = strumento({"check", "-Wno-ordine", "--", "-l", "-Wordine"});
 
     fs::current_path(corrente);
     EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
 }
 
 // A train description without "[generale]", or that is no text at all,
-// compiles as the program compiles it, with a note that says so.
-TEST_F(Autore, ATrainThatIsNoDescriptionGetsANote) {
+// compiles as the program compiles it, with a warning of no line that says
+// so, after those of the file's lines; -W options and --avvisi-come-errori
+// take these warnings as any other.
+TEST_F(Autore, ATrainThatIsNoDescriptionGetsAWarning) {
     const Descrizioni scenario = descrizioni_scenario();
     std::mt19937 caso(22);
     std::string casuale(100000, '\0');
@@ -562,25 +568,53 @@ TEST_F(Autore, ATrainThatIsNoDescriptionGetsANote) {
         c = static_cast<char>(caso() & 0xFF);
     }
     const std::string senza_generale = "stazione, 0, 24, 700\r\n";
-    const std::string nota_generale =
-        ": nota: manca \"[generale]\": il treno e' letto senza stazioni, segnali ne' "
-        "rallentamenti\n";
-    const std::string nota_testo =
-        ": nota: piu' di un byte su 20 e' un carattere di controllo: non sembra una "
-        "descrizione\n";
+    const std::string avviso_generale =
+        ": avviso: manca \"[generale]\": il treno e' letto senza stazioni, segnali ne' "
+        "rallentamenti [-Wsenza-generale]\n";
+    const std::string avviso_testo =
+        ": avviso: piu' di un byte su 20 e' un carattere di controllo: non sembra una "
+        "descrizione [-Wnon-testo]\n";
     const std::string avviso_fuori_sezione =
         ":1:1: avviso: 'stazione' sta prima di \"[generale]\": non e' letta "
         "[-Wparola-chiave-fuori-sezione]\n";
-    for (const auto& [treno, errori] :
-         {std::pair{senza_generale, file_treno() + nota_generale + file_treno() + avviso_fuori_sezione +
-                                        "0 errori, 1 avviso\n"},
-          std::pair{casuale, file_treno() + nota_testo + file_treno() + nota_generale +
-                                 "0 errori, 0 avvisi\n"}}) {
-        descrivi(scenario.linea, treno);
-        const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita()});
-        EXPECT_EQ(esito.stato, stato::pulito);
-        EXPECT_EQ(esito.errori, errori);
+    const struct {
+        const std::string& treno;
+        std::vector<std::string> opzioni;
+        int stato;
+        std::string errori;
+    } casi[] = {
+        {senza_generale, {}, stato::pulito,
+         file_treno() + avviso_fuori_sezione + file_treno() + avviso_generale + "0 errori, 2 avvisi\n"},
+        {casuale, {}, stato::pulito,
+         file_treno() + avviso_testo + file_treno() + avviso_generale + "0 errori, 2 avvisi\n"},
+        {casuale, {"-Wno-senza-generale", "--avvisi-come-errori"}, stato::errori,
+         file_treno() + avviso_testo + "0 errori, 1 avviso\n"},
+        {casuale, {"-Wno-non-testo", "-Wno-senza-generale"}, stato::pulito, ""},
+    };
+    for (const auto& caso : casi) {
+        descrivi(scenario.linea, caso.treno);
+        std::vector<std::string> argomenti{"compile", file_linea(), file_treno(), "-o", uscita()};
+        argomenti.insert(argomenti.end(), caso.opzioni.begin(), caso.opzioni.end());
+        const Esito esito = strumento(argomenti);
+        EXPECT_EQ(esito.stato, caso.stato);
+        EXPECT_EQ(esito.errori, caso.errori);
     }
+
+    // In JSON: of no line, named by their kind; a line description that is
+    // no text gets its own.
+    descrivi(casuale, senza_generale);
+    const nlohmann::json diagnostiche =
+        nlohmann::json::parse(strumento({"check", file_linea(), file_treno(), "--formato", "json"}).uscita)["diagnostiche"];
+    std::vector<std::tuple<std::string, int, std::string, std::string>> senza_riga;
+    for (const nlohmann::json& d : diagnostiche) {
+        if (d["riga"] == 0) {
+            senza_riga.emplace_back(d["file"].get<std::string>(), d["colonna"].get<int>(),
+                                    d["gravita"].get<std::string>(), d["codice"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(senza_riga, (std::vector<std::tuple<std::string, int, std::string, std::string>>{
+                              {file_linea(), 0, "avviso", "non-testo"},
+                              {file_treno(), 0, "avviso", "senza-generale"}}));
 }
 
 // A stream that takes `posti` characters, then fails as a full disk does.
@@ -611,6 +645,7 @@ TEST_F(Autore, AFullStandardOutputIsAFailure) {
     for (const auto& argomenti : {std::vector<std::string>{"dump", celle},
                                   std::vector<std::string>{"profile", celle},
                                   std::vector<std::string>{"plot", uscita()},
+                                  std::vector<std::string>{"view", uscita()},
                                   std::vector<std::string>{"--help"}}) {
         FlussoPieno pieno(1000);
         std::ostream uscita_piena(&pieno);
@@ -618,6 +653,22 @@ TEST_F(Autore, AFullStandardOutputIsAFailure) {
         EXPECT_EQ(esegui(argomenti, uscita_piena, errori), stato::fallito) << argomenti[0];
         EXPECT_EQ(errori.str(), "scenario-tool: impossibile scrivere sull'uscita standard\n");
     }
+#ifndef _WIN32
+    // view --watch, when the address of its page cannot be told, ends at
+    // once instead of serving a page nobody can find. (A server of this
+    // machine: not started under the Windows emulation.)
+    {
+        FlussoPieno pieno(0);
+        std::ostream uscita_piena(&pieno);
+        std::ostringstream errori;
+        EXPECT_EQ(esegui(std::vector<std::string>{"view", "--watch", file_linea(), file_treno()},
+                         uscita_piena, errori),
+                  stato::fallito);
+        EXPECT_TRUE(errori.str().ends_with(" 0 diagnostiche\nscenario-tool: impossibile scrivere "
+                                           "sull'uscita standard\n"))
+            << errori.str();
+    }
+#endif
     // Diagnostics that cannot all be written: status 2 too.
     descrivi(scenario.linea, "");
     FlussoPieno pieno(10);

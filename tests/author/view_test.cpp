@@ -120,6 +120,9 @@ TEST(VistaComando, ArgumentsThatDoNotFitAreRefused) {
         {{"view", "--watch", (cartella / "assente.txt").string(), "b"}, "impossibile leggere "},
         {{"view", "--watch", "a/linea.txt", "a/treno.txt", "-o", "a/../a/treno.txt"},
          "-o a/../a/treno.txt e' una delle due descrizioni"},
+        {{"view", "--watch", "a", "b", "-o", "-"},
+         "con --watch la pagina e' servita e riscritta a ogni salvataggio: -o vuole un file, "
+         "non \"-\" (l'uscita standard)\n"},
     };
     for (const auto& caso : casi) {
         const Esito esito = strumento(caso.argomenti);
