@@ -183,6 +183,8 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
     CoppiaDescrizioni coppia{linea, file_linea, treno, file_treno, richiesta.id,
                              richiesta.con_tracciato, richiesta.avvisi};
     coppia.destinazione = destinazione ? &*destinazione : nullptr;
+    // check keeps nothing compiled: the plan decides none of its codes.
+    coppia.posa_tracciato = richiesta.scrive;
     Diagnostiche diagnostiche = diagnostica(coppia);
     const std::vector<Diagnostica> avvertenze = note(file_linea, linea, file_treno, treno);
     diagnostiche.elenco.insert(diagnostiche.elenco.begin(), avvertenze.begin(), avvertenze.end());
@@ -225,12 +227,13 @@ int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
                      const Identita& id, int32_t con_tracciato, platform::Folder* destinazione,
-                     TracceLettura* tracce) {
+                     TracceLettura* tracce, bool posa_tracciato) {
     Compilazione compilazione;
     compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
     compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
     compilazione.modello.linea = id.linea;
     compilazione.modello.treno = id.treno;
+    compilazione.modello.posa_tracciato = posa_tracciato;
     CartellaDivisa divisa(compilazione.cartella,
                           destinazione != nullptr ? *destinazione : compilazione.cartella);
     try {

@@ -199,7 +199,7 @@ void scrivi_file_compilati(Modello& modello, platform::Folder& cartella) {
     const std::string nome_tabella = nome_tabella_compilata(id);
     const std::string nome_celle = nome_celle_compilate(id);
     std::vector<Folder::FileNuovo> file;
-    if (modello.con_tracciato != 0) {
+    if (modello.con_tracciato != 0 && modello.posa_tracciato) {
         file.push_back({nome_piano, [&modello](const Folder::Parte& parte) {
                             produci_tracciato(modello, parte);
                         }});

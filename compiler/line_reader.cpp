@@ -30,6 +30,10 @@ struct LetturaLinea : LetturaFile {
     std::optional<int32_t> lunghezza = std::nullopt;
     // The plan's size in metres, once the general section has given it.
     std::size_t metri_piano = 0;
+
+    // Whether the metres are laid; otherwise only `metro_corrente` moves
+    // on, as it does when they are.
+    bool posa() const { return modello.con_tracciato != 0 && modello.posa_tracciato; }
 };
 
 // ---- general section --------------------------------------------------------
@@ -64,10 +68,12 @@ void dimensiona(LetturaLinea& l) {
     }
     m.celle.assign(static_cast<std::size_t>(ultima_cella_per(*l.lunghezza)) + 1, Cella{});
     if (m.con_tracciato != 0) {
+        l.metri_piano = codifica::metri_del_piano(*l.lunghezza);
+    }
+    if (l.posa()) {
         // Only room for now: the metres go in as they are laid, and those
         // never laid are put in empty when the reading ends (completa_piano),
         // so that no metre of a long plan is written twice.
-        l.metri_piano = codifica::metri_del_piano(*l.lunghezza);
         m.tracciato.clear();
         m.tracciato.reserve(l.metri_piano);
     }
@@ -204,7 +210,7 @@ int32_t ultimo_metro_posato(const LetturaLinea& l) {
 
 // The plan at its full size, every metre not laid empty.
 void completa_piano(LetturaLinea& l) {
-    if (l.modello.tracciato.size() < l.metri_piano) {
+    if (l.posa() && l.modello.tracciato.size() < l.metri_piano) {
         l.modello.tracciato.resize(l.metri_piano);
     }
 }
@@ -247,7 +253,9 @@ bool posa_fino_a(LetturaLinea& l, int64_t fino_a, bool curvo, double k) {
     // the reading ends there.
     const auto ultimo =
         static_cast<int32_t>(std::min(fino_a, int64_t{std::max(l.metro_corrente, metro_massimo)}));
-    posa_metri(l.modello.tracciato, ultimo, curvo, k);
+    if (l.posa()) {
+        posa_metri(l.modello.tracciato, ultimo, curvo, k);
+    }
     l.metro_corrente = ultimo + 1;
     if (l.metro_corrente > metro_massimo) {
         l.interrompi(codice::curva_non_valida);
@@ -350,7 +358,7 @@ Esito parole_caratteristiche(LetturaLinea& l) {
 bool leggi_caratteristiche(LetturaLinea& l) {
     Modello& m = l.modello;
     m.n_montagne = 0;
-    if (m.con_tracciato != 0) {
+    if (l.posa()) {
         m.tracciato.push_back({int16_t{0}, int16_t{0}});
         m.tracciato.push_back({int16_t{0}, int16_t{1}});
     }
@@ -377,7 +385,9 @@ void chiudi_linea(LetturaLinea& l) {
     if (l.modello.con_tracciato != 0) {
         const int32_t ultimo = ultimo_metro_posato(l);
         if (l.metro_corrente <= ultimo) {
-            posa_metri(l.modello.tracciato, ultimo, false, 0.0);
+            if (l.posa()) {
+                posa_metri(l.modello.tracciato, ultimo, false, 0.0);
+            }
             l.metro_corrente = ultimo + 1;
         }
     }

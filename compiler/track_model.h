@@ -228,13 +228,18 @@ struct Modello {
 
     std::vector<Cella> celle;                 // cells 0 to N; empty until the length is read
     std::array<Voce, voce::numero> tabella{};
-    Tracciato tracciato;                      // metres 0 to L + 7000, when asked for
+    Tracciato tracciato;                      // metres 0 to L + 7000, when asked for and laid
 
     std::array<int32_t, massimo_montagne + 1> montagna_inizio{};
     std::array<int32_t, massimo_montagne + 1> montagna_fine{};
     int32_t n_montagne = 0;
 
     int32_t con_tracciato = 0;
+    // False for a run that only checks the descriptions: the curve lines
+    // are read and measured against the plan as when it is laid, so every
+    // code and position stays the same, but no metre is laid and no plan
+    // file is made. No error code depends on the metres laid.
+    bool posa_tracciato = true;
     int32_t codice_errore = 0;
     int32_t posizione_errore = 0;
     // Every error recorded in this run, in order: the last is `codice_errore`.
