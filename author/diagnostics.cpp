@@ -517,7 +517,7 @@ Diagnostiche diagnostica(const CoppiaDescrizioni& coppia) {
     TracceLettura tracce;
     Diagnostiche uscita{{}, compila(coppia.testo_linea, coppia.testo_treno, coppia.id,
                                     coppia.con_tracciato, coppia.destinazione, &tracce,
-                                    coppia.posa_tracciato)};
+                                    coppia.modo_piano)};
     const Modello& modello = uscita.compilazione.modello;
     // A reading stopped by an error in a description, or by a failure in
     // either, did not reach that description's end.

@@ -183,8 +183,9 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
     CoppiaDescrizioni coppia{linea, file_linea, treno, file_treno, richiesta.id,
                              richiesta.con_tracciato, richiesta.avvisi};
     coppia.destinazione = destinazione ? &*destinazione : nullptr;
-    // check keeps nothing compiled: the plan decides none of its codes.
-    coppia.posa_tracciato = richiesta.scrive;
+    // Nothing but the files needs the plan, laid as they are written; check
+    // keeps nothing compiled, and the plan decides none of its codes.
+    coppia.modo_piano = richiesta.scrive ? ModoPiano::alla_scrittura : ModoPiano::misurato;
     Diagnostiche diagnostiche = diagnostica(coppia);
     const std::vector<Diagnostica> avvertenze = note(file_linea, linea, file_treno, treno);
     diagnostiche.elenco.insert(diagnostiche.elenco.begin(), avvertenze.begin(), avvertenze.end());
@@ -227,13 +228,13 @@ int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
                      const Identita& id, int32_t con_tracciato, platform::Folder* destinazione,
-                     TracceLettura* tracce, bool posa_tracciato) {
+                     TracceLettura* tracce, ModoPiano modo_piano) {
     Compilazione compilazione;
     compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
     compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
     compilazione.modello.linea = id.linea;
     compilazione.modello.treno = id.treno;
-    compilazione.modello.posa_tracciato = posa_tracciato;
+    compilazione.modello.modo_piano = modo_piano;
     CartellaDivisa divisa(compilazione.cartella,
                           destinazione != nullptr ? *destinazione : compilazione.cartella);
     try {

@@ -39,8 +39,7 @@ private:
 };
 
 // The driver: `j` not zero asks for the line plan too. The model must carry
-// `linea` and `treno`, and `posa_tracciato` false when the plan is only to
-// be measured. Reads both descriptions, runs the code-change pass,
+// `linea` and `treno`, and the mode the plan is laid in (`modo_piano`). Reads both descriptions, runs the code-change pass,
 // then stamps and writes the compiled files; throws ErroreFatale for a busy
 // check slot and SenzaCelle when the readers left no cells.
 // `tracce`, when given, receives how each description was read, field by

@@ -294,7 +294,7 @@ TEST(Avvisi, CheckWithoutLayingThePlanTellsTheSame) {
     const auto uguali = [&id](const std::string& linea, const std::string& treno, const std::string& nome) {
         CoppiaDescrizioni coppia{linea, "linea.txt", treno, "treno.txt", id, 1, {}};
         const Diagnostiche posato = diagnostica(coppia);
-        coppia.posa_tracciato = false;
+        coppia.modo_piano = ModoPiano::misurato;
         const Diagnostiche misurato = diagnostica(coppia);
         EXPECT_EQ(righe(misurato), righe(posato)) << nome;
         const Modello& m = misurato.compilazione.modello;
