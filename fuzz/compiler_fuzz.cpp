@@ -130,17 +130,22 @@ struct Corsa {
     std::map<std::string, std::string, std::less<>> file;
 };
 
-Corsa corsa(ModoPiano modo, int32_t con_tracciato, std::string_view resto) {
+// The folder with the input's descriptions, and a model for them.
+void prepara(std::string_view resto, platform::MemoryFolder& cartella, Modello& modello) {
     const Identita id = identita_scenario();
     const std::size_t taglio = resto.find('\0');
-    platform::MemoryFolder cartella;
     cartella.replace(nome_descrizione_linea(id), resto.substr(0, taglio));
     if (taglio != std::string_view::npos) {
         cartella.replace(nome_descrizione_treno(id), resto.substr(taglio + 1));
     }
-    Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
+}
+
+Corsa corsa(ModoPiano modo, int32_t con_tracciato, std::string_view resto) {
+    platform::MemoryFolder cartella;
+    Modello modello;
+    prepara(resto, cartella, modello);
     modello.modo_piano = modo;
     Corsa esito;
     try {
@@ -178,17 +183,10 @@ void verifica_modi(int32_t con_tracciato, std::string_view resto) {
 
 void prova(uint8_t scelta, std::string_view resto) {
     const int32_t con_tracciato = scelta & 1;
-    const std::size_t taglio = resto.find('\0');
-
     const Identita id = identita_scenario();
     platform::MemoryFolder cartella;
-    cartella.replace(nome_descrizione_linea(id), resto.substr(0, taglio));
-    if (taglio != std::string_view::npos) {
-        cartella.replace(nome_descrizione_treno(id), resto.substr(taglio + 1));
-    }
     Modello modello;
-    modello.linea = id.linea;
-    modello.treno = id.treno;
+    prepara(resto, cartella, modello);
     // The readers record how they read, as the author's tool asks them to.
     TracceLettura tracce;
     try {
