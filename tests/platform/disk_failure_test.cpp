@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "author/tool.h"
+#include "benchmarks/generated_line.h"
 #include "launcher/run.h"
 #include "platform/disk_folder.h"
 #include "platform/system_calls.h"
@@ -282,6 +284,41 @@ TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
         for (const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
             EXPECT_FALSE(voce.path().filename().string().ends_with(".tmp")) << voce.path();
         }
+    }
+}
+
+// The author tool's compile lays the plan as it writes it: a disk that
+// fails anywhere in the plan, or later, leaves the three earlier files as
+// they were and no temporary, and the failure is reported.
+TEST(DiskFailures, ACompilationLayingThePlanAsItWritesLeavesTheEarlierSet) {
+    const banco::LineaGenerata linea = banco::genera_linea(30000);
+    const Identita id{"L", "7"};
+    const std::vector<std::string> nomi{nome_piano_compilato(id), nome_tabella_compilata(id),
+                                        nome_celle_compilate(id)};
+    // The plan is 740000 bytes, written in pieces of 256 KiB.
+    for (const std::size_t k : {std::size_t{0}, std::size_t{100000}, std::size_t{300000},
+                                std::size_t{739990}, std::size_t{745000}}) {
+        SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
+        test::CartellaTemporanea temporanea;
+        for (const auto& nome : nomi) {
+            test::scrivi(temporanea / nome, precedente(nome));
+        }
+        ChiamateGuaste chiamate(Guasto::scrittura_dopo_k, ogni_file, "", 0, k);
+        platform::DiskFolder cartella(temporanea.percorso(), chiamate);
+
+        const autore::Compilazione compilazione = autore::compila(
+            linea.linea, linea.treno, id, 1, &cartella, nullptr, ModoPiano::alla_scrittura);
+
+        EXPECT_TRUE(compilazione.scrittura.has_value());
+        EXPECT_EQ(compilazione.modello.codice_errore, codice::nessuno);
+        for (const auto& nome : nomi) {
+            EXPECT_EQ(test::leggi(temporanea / nome), precedente(nome)) << nome;
+        }
+        std::size_t voci = 0;
+        for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
+            ++voci;
+        }
+        EXPECT_EQ(voci, nomi.size());
     }
 }
 
