@@ -176,6 +176,13 @@ std::string precedente(const std::string& nome) {
     return "earlier version of " + nome;
 }
 
+// A folder that holds the earlier version of each of `nomi`.
+void con_precedenti(const test::CartellaTemporanea& cartella, const std::vector<std::string>& nomi) {
+    for (const auto& nome : nomi) {
+        test::scrivi(cartella / nome, precedente(nome));
+    }
+}
+
 TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
     // The descriptions are replaced one by one; the crew documents (2 to 4)
     // and the compiled files (5 to 7) each as a set.
@@ -211,9 +218,7 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.descrizione);
         test::CartellaTemporanea temporanea;
-        for (const auto& nome : nomi) {
-            test::scrivi(temporanea / nome, precedente(nome));
-        }
+        con_precedenti(temporanea, nomi);
         const std::size_t colpito = caso.file == ogni_file ? 0 : caso.file;
         ChiamateGuaste chiamate(caso.guasto, caso.file,
                                 caso.file == ogni_file ? "" : nomi[caso.file], caso.errore);
@@ -264,9 +269,7 @@ TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
     for (std::size_t k = 0; k <= 620000; k += 20000) {
         SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
         test::CartellaTemporanea temporanea;
-        for (const auto& nome : nomi) {
-            test::scrivi(temporanea / nome, precedente(nome));
-        }
+        con_precedenti(temporanea, nomi);
         ChiamateGuaste chiamate(Guasto::scrittura_dopo_k, ogni_file, "", 0, k);
         platform::DiskFolder cartella(temporanea.percorso(), chiamate);
         FinestraMuta finestra;
@@ -300,9 +303,7 @@ TEST(DiskFailures, ACompilationLayingThePlanAsItWritesLeavesTheEarlierSet) {
                                 std::size_t{739990}, std::size_t{745000}}) {
         SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
         test::CartellaTemporanea temporanea;
-        for (const auto& nome : nomi) {
-            test::scrivi(temporanea / nome, precedente(nome));
-        }
+        con_precedenti(temporanea, nomi);
         ChiamateGuaste chiamate(Guasto::scrittura_dopo_k, ogni_file, "", 0, k);
         platform::DiskFolder cartella(temporanea.percorso(), chiamate);
 
