@@ -516,7 +516,8 @@ std::size_t Diagnostiche::quante(Gravita gravita) const {
 Diagnostiche diagnostica(const CoppiaDescrizioni& coppia) {
     TracceLettura tracce;
     Diagnostiche uscita{{}, compila(coppia.testo_linea, coppia.testo_treno, coppia.id,
-                                    coppia.con_tracciato, coppia.destinazione, &tracce)};
+                                    coppia.con_tracciato, coppia.destinazione, &tracce,
+                                    coppia.modo_piano)};
     const Modello& modello = uscita.compilazione.modello;
     // A reading stopped by an error in a description, or by a failure in
     // either, did not reach that description's end.

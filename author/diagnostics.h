@@ -70,6 +70,9 @@ struct CoppiaDescrizioni {
     // Where the compiled files go, when they are to be kept: written there
     // straight from the model as one set. Without it nothing is written.
     platform::Folder* destinazione = nullptr;
+    // Whether the model keeps the plan (ModoPiano::posato), lays it only as
+    // it is written, or only measures it: the diagnostics are the same.
+    ModoPiano modo_piano = ModoPiano::posato;
 };
 
 struct Diagnostiche {

@@ -144,6 +144,9 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
     CoppiaDescrizioni coppia{linea, file_linea, treno, file_treno, richiesta.id,
                              richiesta.con_tracciato, richiesta.avvisi};
     coppia.destinazione = destinazione ? &*destinazione : nullptr;
+    // Nothing but the files needs the plan, laid as they are written; check
+    // keeps nothing compiled, and the plan decides none of its codes.
+    coppia.modo_piano = richiesta.scrive ? ModoPiano::alla_scrittura : ModoPiano::misurato;
     const Diagnostiche diagnostiche = diagnostica(coppia);
     switch (richiesta.formato) {
         case FormatoDiagnostiche::testo:
@@ -184,12 +187,13 @@ int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
                      const Identita& id, int32_t con_tracciato, platform::Folder* destinazione,
-                     TracceLettura* tracce) {
+                     TracceLettura* tracce, ModoPiano modo_piano) {
     Compilazione compilazione;
     compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
     compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
     compilazione.modello.linea = id.linea;
     compilazione.modello.treno = id.treno;
+    compilazione.modello.modo_piano = modo_piano;
     CartellaDivisa divisa(compilazione.cartella,
                           destinazione != nullptr ? *destinazione : compilazione.cartella);
     try {

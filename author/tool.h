@@ -39,9 +39,12 @@ struct Compilazione {
 // The compiled files go to `destinazione` when it is given (written there
 // straight from the model, as one set), otherwise to the compilation's own
 // folder. `tracce`, when given, receives how each description was read.
+// `modo_piano` says whether the model keeps the plan it lays (ModoPiano):
+// the codes and positions are the same in every mode.
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
                      const Identita& id, int32_t con_tracciato,
-                     platform::Folder* destinazione = nullptr, TracceLettura* tracce = nullptr);
+                     platform::Folder* destinazione = nullptr, TracceLettura* tracce = nullptr,
+                     ModoPiano modo_piano = ModoPiano::posato);
 
 // The compiled files the compilation left to keep, in the order the program
 // writes them: none after a fatal error or when no cells exist.

@@ -4,7 +4,9 @@
 // folder; the ratios printed at the end come from the same run.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,7 +55,18 @@ const std::map<std::string, double, std::less<>> obiettivi{
     {"run/scenario", 2.0},
     {"compiler/generated/1000000", 1.5},
     {"decompiler/generated/1000000", 3.0},
+    {"tool/compile/generated/1000000", 2.0},
+    {"tool/check/generated/1000000", 1.5},
 };
+// The author tool's peak memory when it compiles: at most this share of the
+// largest file it writes, plus a fixed allowance.
+constexpr double picco_per_file = 1.25;
+constexpr double picco_fisso = 8e6;
+
+// The argument that makes the program start another and report on it: the
+// tool's own peak memory is only told apart from this process's in a
+// parent as small as this one just started.
+constexpr std::string_view argomento_staffetta = "--relay";
 constexpr double obiettivo_memoria = 3.0;
 
 // A fresh folder under the system's temporary folder, removed with what it holds.
@@ -281,6 +294,132 @@ void decompilatore(benchmark::State& state, const Descrizioni& d) {
     state.SetLabel(d.etichetta);
 }
 
+// ---- the author tool as a user starts it ------------------------------------
+
+// What the system tells of a program run to its end.
+struct Uscita {
+    double secondi = 0;
+    long picco_kb = 0;
+    int stato = -1;
+};
+
+// The relay: runs `argomenti` (a program and its arguments) with its output
+// thrown away, and writes into `file` its wall time, the peak resident memory
+// the system reports for it and its exit status. The program starts from a
+// fork of this small process, so its peak is its own.
+int staffetta(const char* file, char** argomenti) {
+    const auto inizio = Orologio::now();
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        const int nulla = ::open("/dev/null", O_WRONLY);
+        ::dup2(nulla, STDOUT_FILENO);
+        ::dup2(nulla, STDERR_FILENO);
+        ::execv(argomenti[0], argomenti);
+        ::_exit(127);
+    }
+    int stato = 0;
+    rusage uso{};
+    if (figlio < 0 || ::wait4(figlio, &stato, 0, &uso) != figlio) {
+        return EXIT_FAILURE;
+    }
+    const double durata = secondi(Orologio::now() - inizio);
+    std::ofstream(file) << durata << ' ' << uso.ru_maxrss << ' '
+                        << (WIFEXITED(stato) ? WEXITSTATUS(stato) : -1);
+    return EXIT_SUCCESS;
+}
+
+// Runs a program through the relay; its report.
+Uscita processo(const std::filesystem::path& cartella, std::vector<std::string> argomenti) {
+    const std::string rapporto = (cartella / "relay.txt").native();
+    argomenti.insert(argomenti.begin(), {"/proc/self/exe", std::string(argomento_staffetta), rapporto});
+    std::vector<char*> puntatori;
+    for (std::string& a : argomenti) {
+        puntatori.push_back(a.data());
+    }
+    puntatori.push_back(nullptr);
+    pid_t figlio = 0;
+    int stato = 0;
+    if (::posix_spawn(&figlio, "/proc/self/exe", nullptr, nullptr, puntatori.data(), environ) != 0 ||
+        ::waitpid(figlio, &stato, 0) != figlio || !WIFEXITED(stato) ||
+        WEXITSTATUS(stato) != EXIT_SUCCESS) {
+        throw std::runtime_error("the relay failed for " + argomenti[3]);
+    }
+    Uscita uscita;
+    std::ifstream(rapporto) >> uscita.secondi >> uscita.picco_kb >> uscita.stato;
+    return uscita;
+}
+
+// `scenario-tool compile` or `check` on the descriptions written as files, a
+// fresh process each time, against its floor in the same iteration: for
+// compile, `cp` of the files it wrote into an empty folder and `sync` of
+// them and of that folder (the tool flushes its files and folder too); for
+// check, `check --senza-tracciato`. Before each the system finishes writing
+// out what came before (untimed).
+void strumento(benchmark::State& state, const Descrizioni& d, bool compile) {
+    CartellaTemporanea temporanea;
+    const std::filesystem::path& radice = temporanea.percorso();
+    const std::string linea = (radice / "linea.txt").native();
+    const std::string treno = (radice / "treno.txt").native();
+    std::ofstream(linea, std::ios::binary) << d.linea;
+    std::ofstream(treno, std::ios::binary) << d.treno;
+    const std::filesystem::path uscita = radice / "compilati";
+    const std::filesystem::path copia = radice / "copia";
+    std::filesystem::create_directory(uscita);
+    const std::string programma = SCENARIO_TOOL;
+    double tempo_caso = 0;
+    double tempo_pavimento = 0;
+    long picco_kb = 0;
+    double byte = 0;
+    double file_massimo = 0;
+    for (auto _ : state) {
+        ::sync();
+        const Uscita caso = compile ? processo(radice, {programma, "compile", linea, treno, "-o", uscita.native()})
+                                    : processo(radice, {programma, "check", linea, treno});
+        ::sync();
+        double pavimento = 0;
+        if (compile) {
+            std::filesystem::remove_all(copia);
+            std::filesystem::create_directory(copia);
+            std::vector<std::string> cp{"/bin/cp"};
+            std::vector<std::string> sync{"/bin/sync"};
+            byte = 0;
+            for (const auto& voce : std::filesystem::directory_iterator(uscita)) {
+                cp.push_back(voce.path().native());
+                sync.push_back((copia / voce.path().filename()).native());
+                const auto misura = static_cast<double>(voce.file_size());
+                byte += misura;
+                file_massimo = std::max(file_massimo, misura);
+            }
+            cp.push_back(copia.native());
+            sync.push_back(copia.native());
+            pavimento = processo(radice, cp).secondi;
+            pavimento += processo(radice, sync).secondi;
+        } else {
+            pavimento = processo(radice, {programma, "check", "--senza-tracciato", linea, treno}).secondi;
+        }
+        if (caso.stato != 0) {
+            state.SkipWithError(("the tool ended with status " + std::to_string(caso.stato)).c_str());
+            return;
+        }
+        state.SetIterationTime(caso.secondi);
+        tempo_caso += caso.secondi;
+        tempo_pavimento += pavimento;
+        picco_kb = std::max(picco_kb, caso.picco_kb);
+    }
+    const auto iterazioni = static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = tempo_pavimento * 1e3 / iterazioni;
+    state.counters["ratio"] = tempo_caso / tempo_pavimento;
+    state.counters["tool_peak_bytes"] = static_cast<double>(picco_kb) * 1024.0;
+    if (compile) {
+        state.counters["bytes"] = byte;
+        state.counters["largest_file_bytes"] = file_massimo;
+    }
+    if (d.metri > 0) {
+        state.counters["metres"] = d.metri;
+    }
+    state.SetLabel(d.etichetta);
+}
+
 // ---- peak memory ----------------------------------------------------------------
 
 // The highest resident size of this process's memory so far, in kB. The
@@ -432,6 +571,23 @@ public:
                 out << riga;
             }
         }
+        for (const auto& [nome, misura] : misure_) {
+            const double picco = misura.contatore("tool_peak_bytes");
+            const double file = misura.contatore("largest_file_bytes");
+            if (picco > 0) {
+                std::string limite;
+                if (file > 0) {
+                    const double massimo = picco_per_file * file + picco_fisso;
+                    std::snprintf(riga, sizeof riga, " (target <= %.2f x the largest file %.1f MB + %.0f MB = %.1f MB: %s)",
+                                  picco_per_file, file / 1e6, picco_fisso / 1e6, massimo / 1e6,
+                                  picco <= massimo ? "met" : "MISSED");
+                    limite = riga;
+                }
+                std::snprintf(riga, sizeof riga, "%s: peak memory of the tool %.1f MB%s\n", nome.c_str(),
+                              picco / 1e6, limite.c_str());
+                out << riga;
+            }
+        }
         // What judging every warning costs check, against judging none.
         for (const std::string caso : {"check/scenario", "check/generated/100000"}) {
             const auto tutti = misure_.find(caso + "/avvisi:tutti");
@@ -504,6 +660,18 @@ void registra() {
                            [](benchmark::State& state) {
                                decompilatore(state, descrizioni_generate(lunghezza_memoria));
                            }));
+    for (const bool compile : {true, false}) {
+        const std::string comando = compile ? "tool/compile/" : "tool/check/";
+        caso(RegisterBenchmark((comando + "scenario").c_str(), [compile](benchmark::State& state) {
+            strumento(state, descrizioni_scenario(), compile);
+        }));
+        for (const int32_t metri : lunghezze) {
+            caso(RegisterBenchmark((comando + "generated/" + std::to_string(metri)).c_str(),
+                                   [metri, compile](benchmark::State& state) {
+                                       strumento(state, descrizioni_generate(metri), compile);
+                                   }));
+        }
+    }
 
     RegisterBenchmark(("memory/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                       [](benchmark::State& state) { memoria(state, lunghezza_memoria); })
@@ -520,6 +688,9 @@ int main(int argc, char** argv) {
     using namespace scenario::banco;
     if (argc == 3 && argv[1] == argomento_memoria) {
         return figlio_memoria(argv[2]);
+    }
+    if (argc >= 4 && argv[1] == argomento_staffetta) {
+        return staffetta(argv[2], argv + 3);
     }
     registra();
     benchmark::Initialize(&argc, argv);

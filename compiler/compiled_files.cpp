@@ -94,30 +94,34 @@ std::string byte_tabella(const Modello& modello) {
     return byte;
 }
 
-void produci_tracciato(const Modello& modello, const platform::Folder::Parte& parte) {
-    // The plan's slots already hold the file's bytes for every computed
-    // value: runs of them are copied as they stand into one buffer of fixed
-    // size, handed over each time it is full. Handing the runs over straight
-    // from the plan would save the copy, but the system then reads the
-    // plan's own memory, and in a process that has just made it that was
-    // several times slower than reading the one buffer again and again.
-    constexpr std::size_t misura_pezzo = 256 * 1024;
-    std::string pezzo;
-    pezzo.reserve(misura_pezzo);
-    const auto metti = [&](std::string_view byte) {
+namespace {
+
+// The plan's bytes gathered into one buffer of fixed size, handed over each
+// time it is full. The plan's slots already hold the file's bytes for every
+// computed value, and runs of them are copied as they stand. Handing the
+// runs over straight from the plan would save the copy, but the system then
+// reads the plan's own memory, and in a process that has just made it that
+// was several times slower than reading the one buffer again and again.
+class Pezzi {
+public:
+    static constexpr std::size_t misura = 256 * 1024;
+
+    explicit Pezzi(const platform::Folder::Parte& parte) : parte_(parte) { pezzo_.reserve(misura); }
+
+    void metti(std::string_view byte) {
         while (!byte.empty()) {
-            const std::string_view adesso = byte.substr(0, misura_pezzo - pezzo.size());
-            pezzo.append(adesso);
+            const std::string_view adesso = byte.substr(0, misura - pezzo_.size());
+            pezzo_.append(adesso);
             byte.remove_prefix(adesso.size());
-            if (pezzo.size() == misura_pezzo) {
-                parte(pezzo);
-                pezzo.clear();
+            if (pezzo_.size() == misura) {
+                parte_(pezzo_);
+                pezzo_.clear();
             }
         }
-    };
-    // Coordinate 0 of every metre comes first, then coordinate 1.
-    for (const std::size_t coordinata : {0u, 1u}) {
-        const Tracciato::Colonna& colonna = modello.tracciato.colonna(coordinata);
+    }
+
+    // The values of a column in order.
+    void metti(const Tracciato::Colonna& colonna) {
         std::size_t metro = 0;
         for (const Tracciato::Tratto& tratto : colonna.altri()) {
             metti(colonna.posti(metro, tratto.inizio));
@@ -127,9 +131,64 @@ void produci_tracciato(const Modello& modello, const platform::Folder::Parte& pa
         }
         metti(colonna.posti(metro, colonna.size()));
     }
-    if (!pezzo.empty()) {
-        parte(pezzo);
+
+    void finisci() {
+        if (!pezzo_.empty()) {
+            parte_(pezzo_);
+        }
     }
+
+private:
+    const platform::Folder::Parte& parte_;
+    std::string pezzo_;
+};
+
+// One coordinate of a plan left to be laid, laid again as it is written:
+// through a short column, emptied into the pieces each time it is full, so
+// that the whole plan is never in memory.
+void posa_e_metti(const PianoDaPosare& piano, std::size_t coordinata, Pezzi& pezzi) {
+    constexpr std::size_t valori_per_volta = 16 * 1024;
+    Tracciato::Colonna colonna;
+    colonna.reserve(valori_per_volta);
+    std::size_t messi = 0;
+    const auto svuota_se_piena = [&] {
+        if (colonna.size() == valori_per_volta) {
+            pezzi.metti(colonna);
+            messi += colonna.size();
+            colonna.clear();
+        }
+    };
+    if (piano.con_inizio) {
+        colonna.metti(int16_t{0});
+        colonna.metti(static_cast<int16_t>(coordinata));
+        Posatore posatore = Posatore::dall_inizio();
+        for (const Posa& posa : piano.pose) {
+            posatore.posa(posa, [&](codifica::Punto p) {
+                colonna.metti_reale(coordinata == 0 ? p.x : p.y);
+                svuota_se_piena();
+            });
+        }
+    }
+    while (messi + colonna.size() < piano.metri) {
+        colonna.metti(std::monostate{});
+        svuota_se_piena();
+    }
+    pezzi.metti(colonna);
+}
+
+}  // namespace
+
+void produci_tracciato(const Modello& modello, const platform::Folder::Parte& parte) {
+    Pezzi pezzi(parte);
+    // Coordinate 0 of every metre comes first, then coordinate 1.
+    for (const std::size_t coordinata : {0u, 1u}) {
+        if (modello.modo_piano == ModoPiano::alla_scrittura) {
+            posa_e_metti(modello.da_posare, coordinata, pezzi);
+        } else {
+            pezzi.metti(modello.tracciato.colonna(coordinata));
+        }
+    }
+    pezzi.finisci();
 }
 
 std::string byte_tracciato(const Modello& modello) {
@@ -210,7 +269,7 @@ void scrivi_file_compilati(Modello& modello, platform::Folder& cartella) {
     const std::string nome_tabella = nome_tabella_compilata(id);
     const std::string nome_celle = nome_celle_compilate(id);
     std::vector<Folder::FileNuovo> file;
-    if (modello.con_tracciato != 0) {
+    if (modello.con_tracciato != 0 && modello.modo_piano != ModoPiano::misurato) {
         file.push_back({nome_piano, [&modello](const Folder::Parte& parte) {
                             produci_tracciato(modello, parte);
                         }});

@@ -31,7 +31,8 @@ std::string byte_tabella(const Modello& modello);
 std::string byte_tracciato(const Modello& modello);
 
 // The plan's content handed to `parte` in pieces made as they go, so that
-// the largest file of all is never whole in memory.
+// the largest file of all is never whole in memory twice; with
+// ModoPiano::alla_scrittura it is laid as it goes, and never whole at all.
 void produci_tracciato(const Modello& modello, const platform::Folder::Parte& parte);
 
 // The model back from the bytes of each compiled file, read through the same
@@ -51,9 +52,10 @@ struct Compilati {
     std::optional<Tracciato> tracciato;
 };
 
-// Stamps, then replaces the plan (only when `con_tracciato` is not zero), the
-// table and the cells, in this order, as one set: a failure leaves every
-// earlier file as it was. A fatal error writes no file.
+// Stamps, then replaces the plan (only when `con_tracciato` is not zero and
+// the plan is not only ModoPiano::misurato), the table and the cells, in
+// this order, as one set: a failure leaves every earlier file as it was. A
+// fatal error writes no file.
 void scrivi_file_compilati(Modello& modello, platform::Folder& cartella);
 
 }  // namespace scenario

@@ -11,6 +11,7 @@ void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j,
     modello.con_tracciato = j;
     modello.codice_errore = codice::nessuno;
     modello.segnalazioni.clear();
+    modello.da_posare = {};
     modello.tabella.fill(Voce{});
     memorizza_dati(modello, cartella, tracce);
     if (modello.celle.empty()) {

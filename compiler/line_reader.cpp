@@ -30,6 +30,11 @@ struct LetturaLinea : LetturaFile {
     std::optional<int32_t> lunghezza = std::nullopt;
     // The plan's size in metres, once the general section has given it.
     std::size_t metri_piano = 0;
+
+    // Whether the plan is asked for and held whole in the model.
+    bool piano_posato() const {
+        return modello.con_tracciato != 0 && modello.modo_piano == ModoPiano::posato;
+    }
 };
 
 // ---- general section --------------------------------------------------------
@@ -64,10 +69,16 @@ void dimensiona(LetturaLinea& l) {
     }
     m.celle.assign(static_cast<std::size_t>(ultima_cella_per(*l.lunghezza)) + 1, Cella{});
     if (m.con_tracciato != 0) {
+        l.metri_piano = codifica::metri_del_piano(*l.lunghezza);
+        m.da_posare = {};
+        if (m.modo_piano == ModoPiano::alla_scrittura) {
+            m.da_posare.metri = l.metri_piano;
+        }
+    }
+    if (l.piano_posato()) {
         // Only room for now: the metres go in as they are laid, and those
         // never laid are put in empty when the reading ends (completa_piano),
         // so that no metre of a long plan is written twice.
-        l.metri_piano = codifica::metri_del_piano(*l.lunghezza);
         m.tracciato.clear();
         m.tracciato.reserve(l.metri_piano);
     }
@@ -178,22 +189,29 @@ bool leggi_generale(LetturaLinea& l) {
 // ---- the plan -----------------------------------------------------------------
 
 // Lays the metres after the last one laid up to `a` (codifica::metro_dopo),
-// turned by the curvature `k` when curved. The last two points are carried
-// in plain doubles rather than read back from the plan, but the step is
-// always taken afresh from them: they are the very values stored.
-void posa_metri(Tracciato& piano, int32_t a, bool curvo, double k) {
-    const std::size_t primo = piano.size();
-    if (a < 0 || primo > static_cast<std::size_t>(a)) {
-        return;
-    }
-    const double curvatura = curvo ? k : 0.0;
-    codifica::Punto penultimo{piano.numero(primo - 2, 0), piano.numero(primo - 2, 1)};
-    codifica::Punto ultimo{piano.numero(primo - 1, 0), piano.numero(primo - 1, 1)};
-    for (std::size_t metro = primo; metro <= static_cast<std::size_t>(a); ++metro) {
-        const codifica::Punto nuovo = codifica::metro_dopo(penultimo, ultimo, curvatura);
-        piano.posa(nuovo.x, nuovo.y);
-        penultimo = ultimo;
-        ultimo = nuovo;
+// turned by the curvature `k` when curved, as the run's mode asks: into the
+// plan, from its last two metres; recorded for the writer to lay; or not at
+// all. The counter of metres moves on the same in every mode.
+void posa_metri(LetturaLinea& l, int32_t a, bool curvo, double k) {
+    Modello& m = l.modello;
+    const Posa posa{a, curvo ? k : 0.0};
+    switch (m.modo_piano) {
+        case ModoPiano::posato: {
+            Tracciato& piano = m.tracciato;
+            const std::size_t primo = piano.size();
+            if (a < 0 || primo > static_cast<std::size_t>(a)) {
+                return;
+            }
+            Posatore posatore({piano.numero(primo - 2, 0), piano.numero(primo - 2, 1)},
+                              {piano.numero(primo - 1, 0), piano.numero(primo - 1, 1)}, primo);
+            posatore.posa(posa, [&piano](codifica::Punto p) { piano.posa(p.x, p.y); });
+            break;
+        }
+        case ModoPiano::alla_scrittura:
+            m.da_posare.pose.push_back(posa);
+            break;
+        case ModoPiano::misurato:
+            break;
     }
 }
 
@@ -204,7 +222,7 @@ int32_t ultimo_metro_posato(const LetturaLinea& l) {
 
 // The plan at its full size, every metre not laid empty.
 void completa_piano(LetturaLinea& l) {
-    if (l.modello.tracciato.size() < l.metri_piano) {
+    if (l.piano_posato() && l.modello.tracciato.size() < l.metri_piano) {
         l.modello.tracciato.resize(l.metri_piano);
     }
 }
@@ -247,7 +265,7 @@ bool posa_fino_a(LetturaLinea& l, int64_t fino_a, bool curvo, double k) {
     // the reading ends there.
     const auto ultimo =
         static_cast<int32_t>(std::min(fino_a, int64_t{std::max(l.metro_corrente, metro_massimo)}));
-    posa_metri(l.modello.tracciato, ultimo, curvo, k);
+    posa_metri(l, ultimo, curvo, k);
     l.metro_corrente = ultimo + 1;
     if (l.metro_corrente > metro_massimo) {
         l.interrompi(codice::curva_non_valida);
@@ -350,10 +368,11 @@ Esito parole_caratteristiche(LetturaLinea& l) {
 bool leggi_caratteristiche(LetturaLinea& l) {
     Modello& m = l.modello;
     m.n_montagne = 0;
-    if (m.con_tracciato != 0) {
+    if (l.piano_posato()) {
         m.tracciato.push_back({int16_t{0}, int16_t{0}});
         m.tracciato.push_back({int16_t{0}, int16_t{1}});
     }
+    m.da_posare.con_inizio = m.con_tracciato != 0 && m.modo_piano == ModoPiano::alla_scrittura;
     while (campo_chiave(l.campi, m.riga)) {
         switch (parole_caratteristiche(l)) {
             case Esito::avanti:
@@ -377,7 +396,7 @@ void chiudi_linea(LetturaLinea& l) {
     if (l.modello.con_tracciato != 0) {
         const int32_t ultimo = ultimo_metro_posato(l);
         if (l.metro_corrente <= ultimo) {
-            posa_metri(l.modello.tracciato, ultimo, false, 0.0);
+            posa_metri(l, ultimo, false, 0.0);
             l.metro_corrente = ultimo + 1;
         }
     }

@@ -202,6 +202,61 @@ private:
     std::array<Colonna, 2> colonne_;
 };
 
+// How a run treats the line plan it is asked for. Every mode reads the
+// curve lines and measures them against the plan alike, so the codes and
+// positions never depend on it (none depends on the metres laid).
+enum class ModoPiano : uint8_t {
+    posato,          // every metre laid into `tracciato` as the curves are read
+    alla_scrittura,  // the runs recorded in `da_posare`, laid again as the file is written
+    misurato,        // nothing laid and no plan file made: a check of the descriptions
+};
+
+// The metres after the last one laid up to `ultimo`, turned by `curvatura`
+// at each step (0 for straight).
+struct Posa {
+    int32_t ultimo = 0;
+    double curvatura = 0.0;
+};
+
+// The plan as the line reader leaves it to be laid while it is written: the
+// same metres as `tracciato` would hold, without the 20 bytes a metre of
+// memory that a long line would fill only to copy it out once.
+struct PianoDaPosare {
+    std::size_t metri = 0;    // the plan's size, every metre not laid empty
+    bool con_inizio = false;  // metres 0 and 1 put in: the feature part was reached
+    std::vector<Posa> pose;   // in order
+};
+
+// Lays metre after metre by codifica::metro_dopo from the plan's fixed start
+// (metres 0 and 1) or from the last two metres laid, which it carries: the
+// line reader and the plan's writer lay the same chain with it.
+class Posatore {
+public:
+    Posatore(codifica::Punto penultimo, codifica::Punto ultimo, std::size_t prossimo)
+        : penultimo_(penultimo), ultimo_(ultimo), prossimo_(prossimo) {}
+
+    // The start every plan has: metres 0 and 1 at (0, 0) and (0, 1).
+    static Posatore dall_inizio() { return Posatore({0.0, 0.0}, {0.0, 1.0}, 2); }
+
+    std::size_t prossimo() const noexcept { return prossimo_; }
+
+    // Hands every metre of the run to `metro`, in order.
+    template <class Metro>
+    void posa(const Posa& posa, Metro&& metro) {
+        for (; posa.ultimo >= 0 && prossimo_ <= static_cast<std::size_t>(posa.ultimo); ++prossimo_) {
+            const codifica::Punto nuovo = codifica::metro_dopo(penultimo_, ultimo_, posa.curvatura);
+            metro(nuovo);
+            penultimo_ = ultimo_;
+            ultimo_ = nuovo;
+        }
+    }
+
+private:
+    codifica::Punto penultimo_;
+    codifica::Punto ultimo_;
+    std::size_t prossimo_;
+};
+
 // One error as it was recorded: its code, its position in metres when it has
 // one, and where the readers stood: the description file and the line of the
 // field last read there (no file and line 0 outside the readers).
@@ -232,13 +287,15 @@ struct Modello {
 
     std::vector<Cella> celle;                 // cells 0 to N; empty until the length is read
     std::array<Voce, voce::numero> tabella{};
-    Tracciato tracciato;                      // metres 0 to L + 7000, when asked for
+    Tracciato tracciato;                      // metres 0 to L + 7000, when asked for and laid
 
     std::array<int32_t, massimo_montagne + 1> montagna_inizio{};
     std::array<int32_t, massimo_montagne + 1> montagna_fine{};
     int32_t n_montagne = 0;
 
     int32_t con_tracciato = 0;
+    ModoPiano modo_piano = ModoPiano::posato;
+    PianoDaPosare da_posare;  // with ModoPiano::alla_scrittura
     int32_t codice_errore = 0;
     int32_t posizione_errore = 0;
     // Every error recorded in this run, in order: the last is `codice_errore`.

@@ -7,20 +7,26 @@
 // line description up to the first NUL byte, then the train description.
 // Without a NUL byte there is no train description file at all.
 //
-// A run that ends with code 0 is also decompiled: the descriptions the
-// decompiler makes of its files must compile to the very same bytes.
-//
 // Outcomes that are not findings: a normal end with any known code; the
 // fatal "1250"/"1251" (ErroreFatale) with no compiled file written; "no
 // cells" (SenzaCelle) with a known code and no compiled file written. Any
-// other exception leaving `memorizza_percorso` is a finding.
+// other exception leaving `memorizza_percorso` is a finding. The same input
+// in the two other ways of treating the plan (laid as it is written, only
+// measured) must end the same way, with the same record of errors and the
+// same files, but for the plan file that only measuring never makes.
+//
+// A run that ends with code 0 is also decompiled: the descriptions the
+// decompiler makes of its files must compile to the very same bytes.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compiler/compiled_files.h"
 #include "compiler/compiler.h"
@@ -138,21 +144,71 @@ void verifica_decompilazione(const platform::MemoryFolder& cartella, const Ident
                                      : "");
 }
 
-}  // namespace
+// How a run ended: normally (0), by a fatal code, or without cells (-1).
+struct Corsa {
+    int32_t fine = 0;
+    std::vector<Segnalazione> segnalazioni;
+    int32_t posizione = 0;
+    std::map<std::string, std::string, std::less<>> file;
+};
 
-void prova(uint8_t scelta, std::string_view resto) {
-    const int32_t con_tracciato = scelta & 1;
-    const std::size_t taglio = resto.find('\0');
-
+// The folder with the input's descriptions, and a model for them.
+void prepara(std::string_view resto, platform::MemoryFolder& cartella, Modello& modello) {
     const Identita id = identita_scenario();
-    platform::MemoryFolder cartella;
+    const std::size_t taglio = resto.find('\0');
     cartella.replace(nome_descrizione_linea(id), resto.substr(0, taglio));
     if (taglio != std::string_view::npos) {
         cartella.replace(nome_descrizione_treno(id), resto.substr(taglio + 1));
     }
-    Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
+}
+
+Corsa corsa(ModoPiano modo, int32_t con_tracciato, std::string_view resto) {
+    platform::MemoryFolder cartella;
+    Modello modello;
+    prepara(resto, cartella, modello);
+    modello.modo_piano = modo;
+    Corsa esito;
+    try {
+        memorizza_percorso(modello, cartella, con_tracciato);
+    } catch (const ErroreFatale& fatale) {
+        esito.fine = fatale.codice();
+    } catch (const SenzaCelle&) {
+        esito.fine = -1;
+    }
+    esito.segnalazioni = modello.segnalazioni;
+    esito.posizione = modello.posizione_errore;
+    for (const auto& [nome, contenuto] : cartella.files()) {
+        esito.file.emplace(nome, contenuto);
+    }
+    return esito;
+}
+
+void verifica_modi(int32_t con_tracciato, std::string_view resto) {
+    const Corsa posato = corsa(ModoPiano::posato, con_tracciato, resto);
+    Corsa misurato = corsa(ModoPiano::misurato, con_tracciato, resto);
+    const Corsa alla_scrittura = corsa(ModoPiano::alla_scrittura, con_tracciato, resto);
+    for (const Corsa* altra : {static_cast<const Corsa*>(&misurato), &alla_scrittura}) {
+        verifica(altra->fine == posato.fine && altra->segnalazioni == posato.segnalazioni &&
+                     altra->posizione == posato.posizione,
+                 "another way of treating the plan ended otherwise");
+    }
+    verifica(alla_scrittura.file == posato.file, "a plan laid as it is written changed a file");
+    verifica(!misurato.file.contains(nome_piano_compilato(identita_scenario())),
+             "a measured plan was written");
+    misurato.file.insert(posato.file.begin(), posato.file.end());
+    verifica(misurato.file == posato.file, "a measured plan changed another file");
+}
+
+}  // namespace
+
+void prova(uint8_t scelta, std::string_view resto) {
+    const int32_t con_tracciato = scelta & 1;
+    const Identita id = identita_scenario();
+    platform::MemoryFolder cartella;
+    Modello modello;
+    prepara(resto, cartella, modello);
     // The readers record how they read, as the author's tool asks them to.
     TracceLettura tracce;
     try {
@@ -179,6 +235,7 @@ void prova(uint8_t scelta, std::string_view resto) {
     solo_file_attesi(cartella, id);
     // The line description is always read and deleted, except after 101.
     verifica(!cartella.exists(nome_descrizione_linea(id)), "line description left in the folder");
+    verifica_modi(con_tracciato, resto);
 }
 
 }  // namespace scenario::fuzz

@@ -233,27 +233,32 @@ TEST(Avvisi, NeverChangeTheCompiledBytes) {
 // diagnostics never fail, name a place inside the file, end with the error
 // the compilation ends with, and leave the compiled files as the program's
 // compiler makes them.
+// The scenario's descriptions with one to three random cuts or insertions,
+// in the train for even `prova`, in the line for odd.
+test::Descrizioni danneggiate(std::mt19937& caso, int prova) {
+    static const std::vector<std::string> innesti{",", "\r\n", "-", "9", "x", "\t", " ", "\xC3\x80",
+                                                  "99999", "segnale,", "[fine]", "curvad3,"};
+    test::Descrizioni d = test::descrizioni_scenario();
+    std::string& guasto = prova % 2 == 0 ? d.treno : d.linea;
+    for (int n = 0; n < 1 + prova % 3; ++n) {
+        const std::size_t dove = caso() % (guasto.size() + 1);
+        if (caso() % 3 == 0 && dove < guasto.size()) {
+            guasto.erase(dove, 1 + caso() % 8);
+        } else {
+            guasto.insert(dove, innesti[caso() % innesti.size()]);
+        }
+    }
+    return d;
+}
+
 TEST(Avvisi, AnyDamagedDescriptionGetsSoundDiagnostics) {
-    const auto scenario = test::descrizioni_scenario();
     const Identita id = identita_scenario();
     std::mt19937 caso(16);
-    const std::vector<std::string> innesti{",", "\r\n", "-", "9", "x", "\t", " ", "\xC3\x80",
-                                           "99999", "segnale,", "[fine]"};
     const auto righe_di = [](const std::string& testo) {
         return static_cast<int32_t>(std::count(testo.begin(), testo.end(), '\n')) + 1;
     };
     for (int prova = 0; prova < 300; ++prova) {
-        std::string linea = scenario.linea;
-        std::string treno = scenario.treno;
-        std::string& guasto = prova % 2 == 0 ? treno : linea;
-        for (int n = 0; n < 1 + prova % 3; ++n) {
-            const std::size_t dove = caso() % (guasto.size() + 1);
-            if (caso() % 3 == 0 && dove < guasto.size()) {
-                guasto.erase(dove, 1 + caso() % 8);
-            } else {
-                guasto.insert(dove, innesti[caso() % innesti.size()]);
-            }
-        }
+        const auto [linea, treno] = danneggiate(caso, prova);
         const Diagnostiche d = di(linea, treno);
         const Compilazione programma = compila(linea, treno, id, 1);
         const Modello& modello = d.compilazione.modello;
@@ -278,6 +283,61 @@ TEST(Avvisi, AnyDamagedDescriptionGetsSoundDiagnostics) {
         for (const std::string& nome : file_compilati(programma, id)) {
             ASSERT_EQ(d.compilazione.cartella.read(nome), programma.cartella.read(nome)) << prova;
         }
+    }
+}
+
+// check measures the plan but lays none: on damaged descriptions, on curves
+// at the plan's limits and on a long generated line it tells exactly what a
+// compilation that lays the plan tells, and the table and cells are the same.
+TEST(Avvisi, CheckWithoutLayingThePlanTellsTheSame) {
+    const Identita id = identita_scenario();
+    const auto uguali = [&id](const std::string& linea, const std::string& treno, const std::string& nome) {
+        CoppiaDescrizioni coppia{linea, "linea.txt", treno, "treno.txt", id, 1, {}};
+        const Diagnostiche posato = diagnostica(coppia);
+        coppia.modo_piano = ModoPiano::misurato;
+        const Diagnostiche misurato = diagnostica(coppia);
+        EXPECT_EQ(righe(misurato), righe(posato)) << nome;
+        const Modello& m = misurato.compilazione.modello;
+        EXPECT_EQ(m.segnalazioni, posato.compilazione.modello.segnalazioni) << nome;
+        EXPECT_EQ(m.posizione_errore, posato.compilazione.modello.posizione_errore) << nome;
+        EXPECT_EQ(misurato.compilazione.fatale, posato.compilazione.fatale) << nome;
+        EXPECT_TRUE(m.tracciato.empty()) << nome;
+        const auto nomi = file_compilati(posato.compilazione, id);
+        EXPECT_EQ(file_compilati(misurato.compilazione, id).size(), nomi.empty() ? 0 : nomi.size() - 1)
+            << nome;
+        for (const std::string& file : {nome_tabella_compilata(id), nome_celle_compilate(id)}) {
+            if (posato.compilazione.cartella.exists(file)) {
+                EXPECT_EQ(misurato.compilazione.cartella.read(file),
+                          posato.compilazione.cartella.read(file))
+                    << nome << " " << file;
+            }
+        }
+    };
+    const std::string treno = test::descrizioni_scenario().treno;
+    const auto linea = [](int32_t lunghezza, const std::string& righe) {
+        return "[generale]\r\nlunghezza percorso, " + std::to_string(lunghezza) +
+               "\r\n[curve]\r\n" + righe + "[fine]\r\n";
+    };
+    // The plan of a line of L metres has L + 7001; a curve may end at
+    // L + 6998, and the laying stops past metre 1000000.
+    const std::pair<std::string, std::string> curve[] = {
+        {"to the last metre laid", linea(8000, "curvad1, 7900, 7098\r\n")},
+        {"past the last metre laid", linea(8000, "curvad1, 7900, 7099\r\n")},
+        {"two past the limit, one refused", linea(8000, "curvas2, 100, 50\r\ncurvad1, 7900, 7099\r\n")},
+        {"laid past metre 1000000", linea(1000000, "curvad1, 999800, 1000\r\n")},
+        {"ending at metre 1000000", linea(1000000, "curvad1, 999800, 200\r\npendenza, 999850, 4\r\n")},
+        {"behind the last one", linea(8000, "curvad1, 500, 100\r\ncurvas1, 300, 10\r\n")},
+        {"without a class", linea(8000, "curva, 100, 50\r\n")},
+    };
+    for (const auto& [nome, descrizione] : curve) {
+        uguali(descrizione, treno, nome);
+    }
+    const banco::LineaGenerata generata = banco::genera_linea(10000);
+    uguali(generata.linea, generata.treno, "generated line");
+    std::mt19937 caso(19);
+    for (int prova = 0; prova < 200; ++prova) {
+        const auto [linea_guasta, treno_guasto] = danneggiate(caso, prova);
+        uguali(linea_guasta, treno_guasto, "damaged " + std::to_string(prova));
     }
 }
 

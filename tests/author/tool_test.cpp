@@ -160,8 +160,8 @@ TEST_F(Autore, ALineThatGivesNoCellsLeavesTheOutputFolderAsItWas) {
 // Faulty description pairs, one per family of codes: every error with the
 // line and column of the field that caused it, a note where a reading
 // stopped, and the exit status, as written by hand in
-// tests/author/diagnostics/NAME.err (the descriptions' folder left out).
-// What reaches the output folder is what the program's compiler gives on the
+// tests/author/diagnostics/NAME.err (the descriptions' folder left out),
+// by compile and by check alike. What reaches the output folder is what the program's compiler gives on the
 // same files; the author's files stay as they were.
 struct CasoErrato {
     const char* nome;
@@ -305,6 +305,10 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
     }
     EXPECT_EQ(errori, test::dati_attesi(std::string("author/diagnostics/") + caso.nome + ".err"));
     EXPECT_EQ(esito.stato, caso.stato);
+    // check lays no plan, and tells the same.
+    const Esito verifica = strumento({"check", file_linea, file_treno});
+    EXPECT_EQ(verifica.errori, esito.errori);
+    EXPECT_EQ(verifica.stato, esito.stato);
     EXPECT_EQ(contenuto(destinazione.percorso()),
               compilati_dal_programma({caso.linea, caso.treno}, identita_scenario()));
     EXPECT_EQ(

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/generated_line.h"
 #include "description/file_names.h"
+#include "description/line_table.h"
+#include "description/scenario_content.h"
 #include "platform/memory_folder.h"
+#include "tests/support/test_support.h"
 
 namespace scenario {
 namespace {
@@ -57,6 +61,67 @@ TEST(MemorizzaPercorso, WithoutCellsWritesNoCompiledFileAndNamesTheCode) {
         }
         for (const auto& nome : compilati) {
             EXPECT_EQ(cartella.read(nome), "vecchio " + nome);
+        }
+    }
+}
+
+// The files of a compilation whose plan is laid as it is written are those
+// of one that holds the whole plan, byte for byte: on the scenario, on a
+// long generated line, and on plans that a reading ended early (the rest
+// empty), that never reached the feature part (all empty, no start) or
+// that laid past metre 1000000.
+TEST(MemorizzaPercorso, APlanLaidAsItIsWrittenHasTheSameBytes) {
+    const auto linea = [](int32_t lunghezza, const std::vector<std::string>& righe) {
+        std::vector<std::string> tutte{"[generale]", "lunghezza percorso, " + std::to_string(lunghezza),
+                                       "[curve]"};
+        tutte.insert(tutte.end(), righe.begin(), righe.end());
+        tutte.push_back("[fine]");
+        return testo(tutte);
+    };
+    const banco::LineaGenerata generata = banco::genera_linea(20000);
+    const std::string treno = testo({"[generale]", "[fine]"});
+    struct Caso {
+        const char* nome;
+        std::string linea;
+        std::string treno;
+    };
+    const Caso casi[] = {
+        {"scenario", testo_righe(contenuto_linea()), testo_righe(contenuto_treno())},
+        {"generated", generata.linea, generata.treno},
+        {"curve refused mid-plan", linea(8000, {"curvad1, 200, 10", "curvas2, 300, 20", "curvad1, 500, 9000"}),
+         treno},
+        {"general section failed after the length",
+         testo({"[generale]", "lunghezza percorso, 8000", "progressiva chilometrica tre, 1, 99999999999"}),
+         treno},
+        {"laid past metre 1000000", linea(1000000, {"curvas6, 999800, 1000"}), treno},
+        {"straight to the end", linea(1000000, {}), treno},
+    };
+    const Identita id{"L", "7"};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<std::string> file[2];
+        int32_t codici[2] = {};
+        for (const ModoPiano modo : {ModoPiano::posato, ModoPiano::alla_scrittura}) {
+            const auto i = static_cast<std::size_t>(modo == ModoPiano::alla_scrittura);
+            platform::MemoryFolder cartella;
+            cartella.replace(nome_descrizione_linea(id), caso.linea);
+            cartella.replace(nome_descrizione_treno(id), caso.treno);
+            Modello modello;
+            modello.linea = id.linea;
+            modello.treno = id.treno;
+            modello.modo_piano = modo;
+            memorizza_percorso(modello, cartella, 1);
+            codici[i] = modello.codice_errore;
+            for (const auto& nome : {nome_piano_compilato(id), nome_tabella_compilata(id),
+                                     nome_celle_compilate(id)}) {
+                file[i].push_back(cartella.read(nome));
+            }
+            EXPECT_EQ(modello.tracciato.empty(), modo == ModoPiano::alla_scrittura);
+        }
+        EXPECT_EQ(codici[0], codici[1]);
+        ASSERT_GT(file[0][0].size(), 0u);
+        for (std::size_t f = 0; f < 3; ++f) {
+            EXPECT_TRUE(test::stessi_byte(file[0][f], file[1][f])) << f;
         }
     }
 }

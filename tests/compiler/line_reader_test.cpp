@@ -246,15 +246,23 @@ TEST(LetturaLinea, EveryFailureHasItsCodePositionAndFiles) {
          Treno::letto},
         {"stretch to cell N", linea_breve({"montagna, 7000, 8050, 2"}), 0, posizione_intatta, Treno::letto},
     };
-    for (const auto& caso : casi) {
-        Lettura l;
-        l.leggi(caso.linea ? std::optional(testo(*caso.linea)) : std::nullopt,
-                test::treno({"sabbia, 70"}));
-        EXPECT_EQ(l.modello.codice_errore, caso.codice) << caso.nome;
-        EXPECT_EQ(l.modello.posizione_errore, caso.posizione) << caso.nome;
-        EXPECT_FALSE(l.resta_linea()) << caso.nome;
-        EXPECT_EQ(l.resta_treno(), caso.treno == Treno::resta) << caso.nome;
-        EXPECT_EQ(l.voce(86).valore1, caso.treno == Treno::letto ? 70 : 0) << caso.nome;
+    // The same whether the plan is laid, left to be laid or only measured.
+    for (const ModoPiano modo : {ModoPiano::posato, ModoPiano::alla_scrittura, ModoPiano::misurato}) {
+        const auto posa = static_cast<int>(modo);
+        for (const auto& caso : casi) {
+            Lettura l;
+            l.modello.modo_piano = modo;
+            l.leggi(caso.linea ? std::optional(testo(*caso.linea)) : std::nullopt,
+                    test::treno({"sabbia, 70"}));
+            EXPECT_EQ(l.modello.codice_errore, caso.codice) << caso.nome << posa;
+            EXPECT_EQ(l.modello.posizione_errore, caso.posizione) << caso.nome << posa;
+            EXPECT_FALSE(l.resta_linea()) << caso.nome << posa;
+            EXPECT_EQ(l.resta_treno(), caso.treno == Treno::resta) << caso.nome << posa;
+            EXPECT_EQ(l.voce(86).valore1, caso.treno == Treno::letto ? 70 : 0) << caso.nome << posa;
+            if (modo != ModoPiano::posato) {
+                EXPECT_TRUE(l.modello.tracciato.empty()) << caso.nome;
+            }
+        }
     }
 }
 

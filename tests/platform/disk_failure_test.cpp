@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "author/tool.h"
+#include "benchmarks/generated_line.h"
 #include "launcher/run.h"
 #include "platform/disk_folder.h"
 #include "platform/system_calls.h"
@@ -174,6 +176,13 @@ std::string precedente(const std::string& nome) {
     return "earlier version of " + nome;
 }
 
+// A folder that holds the earlier version of each of `nomi`.
+void con_precedenti(const test::CartellaTemporanea& cartella, const std::vector<std::string>& nomi) {
+    for (const auto& nome : nomi) {
+        test::scrivi(cartella / nome, precedente(nome));
+    }
+}
+
 TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
     // The descriptions are replaced one by one; the crew documents (2 to 4)
     // and the compiled files (5 to 7) each as a set.
@@ -209,9 +218,7 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.descrizione);
         test::CartellaTemporanea temporanea;
-        for (const auto& nome : nomi) {
-            test::scrivi(temporanea / nome, precedente(nome));
-        }
+        con_precedenti(temporanea, nomi);
         const std::size_t colpito = caso.file == ogni_file ? 0 : caso.file;
         ChiamateGuaste chiamate(caso.guasto, caso.file,
                                 caso.file == ogni_file ? "" : nomi[caso.file], caso.errore);
@@ -262,9 +269,7 @@ TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
     for (std::size_t k = 0; k <= 620000; k += 20000) {
         SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
         test::CartellaTemporanea temporanea;
-        for (const auto& nome : nomi) {
-            test::scrivi(temporanea / nome, precedente(nome));
-        }
+        con_precedenti(temporanea, nomi);
         ChiamateGuaste chiamate(Guasto::scrittura_dopo_k, ogni_file, "", 0, k);
         platform::DiskFolder cartella(temporanea.percorso(), chiamate);
         FinestraMuta finestra;
@@ -282,6 +287,39 @@ TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
         for (const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
             EXPECT_FALSE(voce.path().filename().string().ends_with(".tmp")) << voce.path();
         }
+    }
+}
+
+// The author tool's compile lays the plan as it writes it: a disk that
+// fails anywhere in the plan, or later, leaves the three earlier files as
+// they were and no temporary, and the failure is reported.
+TEST(DiskFailures, ACompilationLayingThePlanAsItWritesLeavesTheEarlierSet) {
+    const banco::LineaGenerata linea = banco::genera_linea(30000);
+    const Identita id{"L", "7"};
+    const std::vector<std::string> nomi{nome_piano_compilato(id), nome_tabella_compilata(id),
+                                        nome_celle_compilate(id)};
+    // The plan is 740000 bytes, written in pieces of 256 KiB.
+    for (const std::size_t k : {std::size_t{0}, std::size_t{100000}, std::size_t{300000},
+                                std::size_t{739990}, std::size_t{745000}}) {
+        SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
+        test::CartellaTemporanea temporanea;
+        con_precedenti(temporanea, nomi);
+        ChiamateGuaste chiamate(Guasto::scrittura_dopo_k, ogni_file, "", 0, k);
+        platform::DiskFolder cartella(temporanea.percorso(), chiamate);
+
+        const autore::Compilazione compilazione = autore::compila(
+            linea.linea, linea.treno, id, 1, &cartella, nullptr, ModoPiano::alla_scrittura);
+
+        EXPECT_TRUE(compilazione.scrittura.has_value());
+        EXPECT_EQ(compilazione.modello.codice_errore, codice::nessuno);
+        for (const auto& nome : nomi) {
+            EXPECT_EQ(test::leggi(temporanea / nome), precedente(nome)) << nome;
+        }
+        std::size_t voci = 0;
+        for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
+            ++voci;
+        }
+        EXPECT_EQ(voci, nomi.size());
     }
 }
 
