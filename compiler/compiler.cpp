@@ -7,10 +7,15 @@
 namespace scenario {
 
 void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j) {
-    modello.con_tracciato = j;
-    modello.codice_errore = codice::nessuno;
-    modello.segnalazioni.clear();
-    modello.tabella.fill(Voce{});
+    // Nothing of an earlier run on this model may reach this one: the cells
+    // would keep the markers stamped on cell 1 (and a second run would stop
+    // with 1250), a plan its metres, the error its position. Only the names
+    // the caller gave are kept.
+    Modello nuovo;
+    nuovo.linea = std::move(modello.linea);
+    nuovo.treno = std::move(modello.treno);
+    nuovo.con_tracciato = j;
+    modello = std::move(nuovo);
     memorizza_dati(modello, cartella);
     if (modello.celle.empty()) {
         throw SenzaCelle(modello.codice_errore);

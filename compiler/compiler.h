@@ -38,7 +38,8 @@ private:
 };
 
 // The driver: `j` not zero asks for the line plan too. The model must carry
-// `linea` and `treno`. Reads both descriptions, runs the code-change pass,
+// `linea` and `treno`; everything else in it is replaced, so that a model
+// used again starts as a fresh one. Reads both descriptions, runs the code-change pass,
 // then stamps and writes the compiled files; throws ErroreFatale for a busy
 // check slot and SenzaCelle when the readers left no cells.
 void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j);
