@@ -129,6 +129,7 @@ Esito leggi_abbattimento(LetturaTreno& l) {
     if (!cella_libera(cella)) {
         return l.interrompi(codice::abbattimento_occupato, posizione);
     }
+    annota_oggetto(l.modello, i, l.modello.sorgente.riga);
     if (codice_cab > 0) {
         cella.tipo = tipo_cella::cambio_codice;
         cella.dato1 = codifica::basso16(codice_cab);
@@ -224,7 +225,9 @@ Esito leggi_stazione(LetturaTreno& l) {
         for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
             const double q = prima_della_fine(stazione.fine, j);
             if (q > 1) {
-                l.cella(static_cast<int32_t>(nearest(q))).preavviso = codifica::preavviso_fermata(j);
+                const auto marca = static_cast<int32_t>(nearest(q));
+                l.cella(marca).preavviso = codifica::preavviso_fermata(j);
+                annota_preavviso(m, marca, m.sorgente.riga);
             }
         }
     }
@@ -234,6 +237,7 @@ Esito leggi_stazione(LetturaTreno& l) {
         }
         // The stop cell is written whatever it held.
         Cella& cella = l.cella(cella_stazione(stazione.fine));
+        annota_oggetto(m, cella_stazione(stazione.fine), m.sorgente.riga);
         cella.tipo = tipo_cella::fermata;
         cella.dato1 = static_cast<int16_t>(k);
     }
