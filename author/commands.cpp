@@ -5,6 +5,7 @@
 
 #include "author/example.h"
 #include "author/inspection.h"
+#include "author/lsp_server.h"
 #include "author/tool.h"
 #include "author/view.h"
 
@@ -115,6 +116,16 @@ constexpr Comando elenco[] = {
       --senza-tracciato   con --watch, compila senza tracciato
 )",
      esegui_view},
+    {"lsp", "[--stdio]",
+     R"(      server di linguaggio (Language Server Protocol) per gli editor, su
+      ingresso e uscita standard: a ogni modifica compila in memoria la
+      descrizione con la sua compagna (NOME_linea.txt e ogni NOME_NUMERO-.txt
+      nella stessa cartella) e mostra gli errori sotto il testo; spiega la
+      riga sotto il cursore e dove cade nelle celle, completa le parole
+      chiave con i loro campi e da' lo schema del file. Non scrive nulla.
+      --stdio             accettata e senza effetto: e' la sola via
+)",
+     lsp::esegui_lsp},
 };
 
 constexpr std::string_view introduzione =
