@@ -226,8 +226,7 @@ std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, c
                 marche.push_back(i);
                 continue;
             }
-            testo += "- cella " + std::to_string(i) + " (" + std::to_string(codifica::metro_tratto(static_cast<int32_t>(i))) +
-                     " m): " + oggetto_della_cella(cella, &modello.tabella) + "\n";
+            testo += "- cella " + std::to_string(i) + ": " + oggetto_della_cella(cella, &modello.tabella) + "\n";
             // The code changes that stand just before a signal, whichever line asked for them.
             for (std::size_t d = 1; cella.tipo == tipo_cella::segnale && d <= 2 && d <= i; ++d) {
                 const Cella& prima = modello.celle[i - d];

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <map>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -235,6 +238,212 @@ TEST_F(ServerLsp, TwoPairsThroughOneServerInEitherOrderEachGetTheirOwnDiagnostic
                   std::vector<std::string>{"2:8:errore 8: posizione della stazione non multipla di 50 (posizione 1025 m)"});
         EXPECT_EQ(s.diagnostiche(altra_linea), json::array());
     }
+}
+
+TEST_F(ServerLsp, AnswersWhatCannotBeServedWithTheProtocolsErrorsAndGoesOn) {
+    Sessione s;
+    s.grezzo("Content-Length: tanti\r\n\r\n");
+    s.grezzo("Content-Length: 9\r\n\r\n{non json");
+    s.messaggio(json::array({1, 2}));
+    const int sconosciuto = s.richiedi("textDocument/formatting", json::object());
+    s.notifica("workspace/unaNotiziaQualsiasi", json::object());
+    const int senza_posizione = s.richiedi("textDocument/hover", {{"textDocument", {{"uri", treno}}}});
+    s.apri(treno, scenario.treno);
+    const int a_meta = s.richiedi("textDocument/hover", {{"textDocument", {{"uri", treno}}}, {"position", {{"line", "due"}}}});
+    s.chiudi(treno);
+    s.chiudi(treno);
+    const int dopo = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
+    EXPECT_EQ(s.esegui(), 0);
+
+    std::vector<int> errori_senza_id;
+    for (const json& m : s.ricevuti()) {
+        if (m.contains("error") && m["id"].is_null()) {
+            errori_senza_id.push_back(m["error"]["code"]);
+        }
+    }
+    EXPECT_EQ(errori_senza_id, (std::vector<int>{-32700, -32700, -32600}));
+    EXPECT_EQ(s.risposta(sconosciuto)["error"]["code"], -32601);
+    EXPECT_EQ(s.risposta(senza_posizione)["error"]["code"], -32602);
+    EXPECT_EQ(s.risposta(a_meta)["error"]["code"], -32602);
+    EXPECT_EQ(s.risposta(dopo)["error"]["code"], -32602);
+    // The first close clears the document's marks; the second is only noted.
+    EXPECT_EQ(s.diagnostiche(treno), json::array());
+    int note = 0;
+    for (const json& m : s.ricevuti()) {
+        note += m.value("method", "") == "window/logMessage";
+    }
+    EXPECT_EQ(note, 1);
+}
+
+TEST_F(ServerLsp, RequestsBeforeInitializeOrAfterShutdownAreRefused) {
+    std::istringstream in;
+    std::ostringstream out;
+    lsp::Server server([&out](const json& m) { lsp::scrivi_messaggio(out, m); });
+    const auto richiesta = [&](int id, const std::string& metodo) {
+        server.ricevi({lsp::Arrivo::Tipo::messaggio, {{"jsonrpc", "2.0"}, {"id", id}, {"method", metodo}}, {}});
+    };
+    richiesta(1, "textDocument/hover");
+    richiesta(2, "initialize");
+    richiesta(3, "shutdown");
+    richiesta(4, "textDocument/hover");
+    std::istringstream risposte(out.str());
+    std::vector<json> codici;
+    for (int i = 0; i < 4; ++i) {
+        const json m = lsp::leggi_messaggio(risposte).corpo;
+        codici.push_back(m.contains("error") ? m["error"]["code"] : json("ok"));
+    }
+    EXPECT_EQ(codici, (std::vector<json>{-32002, "ok", "ok", -32600}));
+}
+
+TEST(MessaggiLsp, ABodyAboveTheLimitIsPassedOverAndTheNextIsRead) {
+    const std::string grande = R"({"a": "0123456789"})";
+    std::istringstream in("Content-Length: " + std::to_string(grande.size()) + "\r\n\r\n" + grande +
+                          "content-length: 2\r\nContent-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n{}");
+    EXPECT_EQ(lsp::leggi_messaggio(in, 10).tipo, lsp::Arrivo::Tipo::troppo_grande);
+    const lsp::Arrivo dopo = lsp::leggi_messaggio(in, 10);
+    EXPECT_EQ(dopo.tipo, lsp::Arrivo::Tipo::messaggio);
+    EXPECT_EQ(dopo.corpo, json::object());
+    EXPECT_EQ(lsp::leggi_messaggio(in, 10).tipo, lsp::Arrivo::Tipo::fine);
+}
+
+TEST_F(ServerLsp, ATenMegabyteDocumentAndABurstOfAThousandChangesAreAnswered) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    std::string grande = scenario.treno;
+    while (grande.size() < 10 * 1024 * 1024) {
+        grande += "riga che non dice nulla\r\n";
+    }
+    s.apri(treno, grande);
+    const int dopo_il_grande = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
+    for (int v = 2; v <= 1001; ++v) {
+        const std::string posizione = std::to_string(1300 + (v % 2 == 0 ? 0 : 25));
+        s.cambia(treno, sostituisci(scenario.treno, "stazione,    1300,", "stazione,    " + posizione + ","), v);
+    }
+    const int dopo_le_modifiche = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
+    const auto inizio = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.esegui(), 0);
+    const auto durata = std::chrono::steady_clock::now() - inizio;
+
+    EXPECT_TRUE(s.risposta(dopo_il_grande)["result"].is_array());
+    EXPECT_TRUE(s.risposta(dopo_le_modifiche)["result"].is_array());
+    // The last change (1001, an odd one) moved VALCHIARA' to 1325 m; the
+    // changes already waiting were compiled once, after the last of them.
+    EXPECT_EQ(in_breve(s.diagnostiche(treno)),
+              std::vector<std::string>{"15:8:errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)"});
+    EXPECT_LE(s.pubblicate(treno), 3);
+    std::cout << "10 MB document and 1000 changes served in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms\n";
+}
+
+// ---- hover, completion, outline ---------------------------------------------------
+
+TEST_F(ServerLsp, HoverTellsTheLineInWordsAndTheCellsItLandedOnInTheCompiledModel) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, scenario.treno);
+    const auto spiega = [&](const std::string& uri, int riga) {
+        return s.richiedi("textDocument/hover",
+                          {{"textDocument", {{"uri", uri}}}, {"position", {{"line", riga - 1}, {"character", 3}}}});
+    };
+    const int segnale = spiega(treno, 38);
+    const int stazione = spiega(treno, 15);
+    const int cartello = spiega(linea, 29);
+    const int sezione = spiega(treno, 35);
+    const int lunghezza = spiega(linea, 2);
+    s.esegui();
+    const auto testo = [&](int id) { return s.risposta(id)["result"]["contents"]["value"].get<std::string>(); };
+
+    const std::string del_segnale = testo(segnale);
+    for (const std::string atteso :
+         {"**segnale**", "| posizione | 1850 m |", "| s1 | 4 |", "| tempo | 0 |",
+          "- cella 38: segnale s1/d1 4/2 sx/dx 2/2\n",
+          "- cella 36, prima del segnale: cambio di codice 180, chiesto dalla riga 36\n",
+          "- preavviso sulle celle 36, 34, 32, 30\n"}) {
+        EXPECT_NE(del_segnale.find(atteso), std::string::npos) << atteso << "\nin\n" << del_segnale;
+    }
+    EXPECT_EQ(s.risposta(segnale)["result"]["range"]["start"]["line"], 37);
+    const std::string della_stazione = testo(stazione);
+    for (const std::string atteso : {"| nome | VALCHIARA' |", "| opzione2 | 160 |", "| lunghezza della zona | 300 m |",
+                                     "- voce 2 della tabella: zona da 1150 a 1450 m\n"}) {
+        EXPECT_NE(della_stazione.find(atteso), std::string::npos) << atteso << "\nin\n" << della_stazione;
+    }
+    EXPECT_NE(testo(cartello).find("- cella 19: cartello della voce 80: (PONTE SUL TORBIO)\n"), std::string::npos)
+        << testo(cartello);
+    EXPECT_NE(testo(sezione).find("**[rallentamenti]**: intestazione di sezione"), std::string::npos);
+    EXPECT_NE(testo(lunghezza).find("- celle da 0 a 590\n"), std::string::npos) << testo(lunghezza);
+}
+
+TEST_F(ServerLsp, CompletionOffersTheKeywordsOfThePartOfTheFileUnderTheCursor) {
+    Sessione s;
+    const std::string linea_nuova = "[generale]\r\nlun\r\n[curve]\r\n\r\n[fine]\r\n";
+    s.apri(linea, linea_nuova);
+    s.apri(treno, "prima\r\n[generale]\r\nseg\r\nsegnale, 18\r\n[fine]\r\n");
+    const auto completa = [&](const std::string& uri, int riga, int carattere) {
+        return s.richiedi("textDocument/completion", {{"textDocument", {{"uri", uri}}},
+                                                      {"position", {{"line", riga}, {"character", carattere}}}});
+    };
+    const int generale = completa(linea, 1, 3);
+    const int caratteristiche = completa(linea, 3, 0);
+    const int prima = completa(treno, 0, 2);
+    const int treno_ = completa(treno, 2, 3);
+    const int dopo_la_virgola = completa(treno, 3, 10);
+    s.esegui();
+    const auto etichette = [&](int id) {
+        std::vector<std::string> tutte;
+        const json risposta = s.risposta(id);
+        for (const json& voce : risposta["result"]["items"]) {
+            tutte.push_back(voce["label"]);
+        }
+        return tutte;
+    };
+    const auto ha = [](const std::vector<std::string>& tutte, const std::string& una) {
+        return std::find(tutte.begin(), tutte.end(), una) != tutte.end();
+    };
+    EXPECT_TRUE(ha(etichette(generale), "lunghezza percorso"));
+    EXPECT_FALSE(ha(etichette(generale), "pendenza"));
+    EXPECT_TRUE(ha(etichette(caratteristiche), "pendenza"));
+    EXPECT_TRUE(ha(etichette(caratteristiche), "curva"));
+    EXPECT_FALSE(ha(etichette(caratteristiche), "sfondo uno"));
+    EXPECT_EQ(etichette(prima), std::vector<std::string>{"[generale]"});
+    EXPECT_TRUE(s.risposta(dopo_la_virgola)["result"]["items"].empty());
+    const json nel_treno = s.risposta(treno_);
+    for (const json& voce : nel_treno["result"]["items"]) {
+        if (voce["label"] == "segnale") {
+            EXPECT_EQ(voce["textEdit"]["newText"],
+                      "segnale, ${1:posizione}, ${2:sx}, ${3:s1}, ${4:s2}, ${5:s3}, ${6:rapp}, ${7:dx}, ${8:d1}, "
+                      "${9:d2}, ${10:d3}, ${11:tempo}");
+            EXPECT_EQ(voce["insertTextFormat"], 2);
+            EXPECT_EQ(voce["textEdit"]["range"]["end"]["character"], 3);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no segnale among " << nel_treno.dump();
+}
+
+TEST_F(ServerLsp, TheOutlineHoldsTheSectionsWithTheirStationsSignalsAndSlowdowns) {
+    Sessione s;
+    s.apri(treno, scenario.treno);
+    const int schema = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
+    s.esegui();
+    const json sezioni = s.risposta(schema)["result"];
+    std::vector<std::string> nomi;
+    std::map<std::string, std::size_t> figli;
+    for (const json& sezione : sezioni) {
+        nomi.push_back(sezione["name"]);
+        figli[sezione["name"]] = sezione["children"].size();
+    }
+    EXPECT_EQ(nomi, (std::vector<std::string>{"[generale]", "[aderenze]", "[vel_limite]", "[stazioni]",
+                                              "[rallentamenti]", "[segnali]", "[codici]", "[fine]"}));
+    EXPECT_EQ(figli["[stazioni]"], 21u);
+    EXPECT_EQ(figli["[segnali]"], 19u);
+    EXPECT_EQ(figli["[rallentamenti]"], 1u);
+    const json valchiara = sezioni[3]["children"][1];
+    EXPECT_EQ(valchiara["name"], "VALCHIARA'");
+    EXPECT_EQ(valchiara["detail"], "stazione a 1300 m");
+    EXPECT_EQ(valchiara["range"]["start"]["line"], 14);
+    EXPECT_EQ(sezioni[4]["children"][0]["name"], "rallentamento 2000 m");
+    EXPECT_EQ(sezioni[4]["children"][0]["detail"], "60 km/h per 350 m");
+    EXPECT_EQ(sezioni[3]["range"]["end"]["line"], 33);  // up to the line before [rallentamenti]
 }
 
 }  // namespace
