@@ -13,42 +13,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
-const require = createRequire(import.meta.url);
+import { opzioni, pacchetti } from './comune.mjs';
 
-function opzioni() {
-  const valori = {};
-  const argomenti = process.argv.slice(2);
-  for (let i = 0; i + 1 < argomenti.length; i += 2) {
-    valori[argomenti[i].replace(/^--/, '')] = argomenti[i + 1];
-  }
-  for (const nome of ['strumento', 'dati']) {
-    if (!valori[nome]) {
-      console.error(`manca --${nome}`);
-      process.exit(2);
-    }
-  }
-  return valori;
-}
-
-function protocollo() {
-  try {
-    return require('vscode-languageserver-protocol/node');
-  } catch {
-    const perche = `no vscode-languageserver-protocol (npm ci in ${path.dirname(new URL(import.meta.url).pathname)})`;
-    if (process.env.CI) {
-      console.error(`language server test cannot run in continuous integration: ${perche}`);
-      process.exit(1);
-    }
-    console.log(`language server test skipped: ${perche}`);
-    process.exit(77);
-  }
-}
-
-const o = opzioni();
-const rpc = protocollo();
+const o = opzioni(['strumento', 'dati']);
+const [rpc] = pacchetti('language server test', ['vscode-languageserver-protocol/node']);
 const cartella = fs.mkdtempSync(path.join(os.tmpdir(), 'scenario-lsp-'));
 const lineaTesto = fs.readFileSync(path.join(o.dati, 'linea.txt'), 'latin1');
 const trenoTesto = fs.readFileSync(path.join(o.dati, 'treno.txt'), 'latin1');
