@@ -1,4 +1,5 @@
 #include "author/lsp_server.h"
+#include "author/lsp_text.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,10 @@ private:
     int ultimo_id_ = 0;
 };
 
+// "file:///tmp/x", or "file:///C:/x" for a Windows path.
 std::string uri_di(const std::filesystem::path& percorso) {
-    return "file://" + percorso.generic_string();
+    const std::string generico = percorso.generic_string();
+    return (generico.starts_with("/") ? "file://" : "file:///") + generico;
 }
 
 // The diagnostics as "LINE:CODE:MESSAGE" (lines from 1), to compare whole.
@@ -444,6 +447,39 @@ TEST_F(ServerLsp, TheOutlineHoldsTheSectionsWithTheirStationsSignalsAndSlowdowns
     EXPECT_EQ(sezioni[4]["children"][0]["name"], "rallentamento 2000 m");
     EXPECT_EQ(sezioni[4]["children"][0]["detail"], "60 km/h per 350 m");
     EXPECT_EQ(sezioni[3]["range"]["end"]["line"], 33);  // up to the line before [rallentamenti]
+}
+
+TEST(TestoLsp, UrisBecomePathsAndTheEditorsTextBecomesTheDescriptionsBytes) {
+    const std::pair<std::string, std::string> percorsi[] = {
+        {"file:///tmp/a%20b/X_linea.txt", "/tmp/a b/X_linea.txt"},
+        {"file:///c%3A/Users/X_7-.txt", "c:/Users/X_7-.txt"},
+        {"file:///C:/Users/X_7-.txt", "C:/Users/X_7-.txt"},
+        {"file://server/share/X_linea.txt", "/share/X_linea.txt"},
+        {"untitled:Untitled-1", "untitled:Untitled-1"},
+    };
+    for (const auto& [uri, percorso] : percorsi) {
+        EXPECT_EQ(lsp::percorso_da_uri(uri), percorso) << uri;
+    }
+    // U+00E0 is one byte; U+20AC has none in Latin-1; U+1F600 counts as two
+    // units in the editor, so it stands for two bytes.
+    EXPECT_EQ(lsp::in_byte("VALCHIARA'"), "VALCHIARA'");
+    EXPECT_EQ(lsp::in_byte("Citt\xC3\xA0 \xE2\x82\xAC \xF0\x9F\x98\x80 ok"), "Citt\xE0 ? ?? ok");
+}
+
+TEST_F(ServerLsp, AChangedRangeIsAppliedWhereTheEditorCountsIt) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    // A character the editor counts as two units before the range: the
+    // keyword field still holds "stazione", and "1300" stands at units 15 to 19.
+    s.apri(treno, sostituisci(scenario.treno, "stazione,    1300,", "\xF0\x9F\x98\x80stazione,    1300,"));
+    s.notifica("textDocument/didChange",
+               {{"textDocument", {{"uri", treno}, {"version", 2}}},
+                {"contentChanges",
+                 {{{"range", {{"start", {{"line", 14}, {"character", 17}}}, {"end", {{"line", 14}, {"character", 19}}}}},
+                   {"text", "25"}}}}});
+    s.esegui();
+    EXPECT_EQ(in_breve(s.diagnostiche(treno)),
+              std::vector<std::string>{"15:8:errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)"});
 }
 
 }  // namespace
