@@ -314,8 +314,14 @@ void Server::aggiorna() {
     const std::set<std::string> cambiati = std::move(da_controllare_);
     da_controllare_.clear();
     for (const std::string& uri : cambiati) {
-        if (documento(uri) != nullptr) {
+        if (documento(uri) == nullptr) {
+            continue;
+        }
+        // Whatever goes wrong with one document, the others and the server go on.
+        try {
             controlla(uri, fatte);
+        } catch (const std::exception& errore) {
+            registra(avviso_registro, uri + ": " + errore.what());
         }
     }
 }
