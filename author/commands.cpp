@@ -27,7 +27,9 @@ constexpr Comando elenco[] = {
                           quelli di questo scenario)
 )",
      esegui_esempio},
-    {"compile", "FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
+    {"compile",
+     "FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] [--treno NUMERO] [--senza-tracciato] "
+     "[-WNOME] [-Wno-NOME] [--avvisi-come-errori] [--formato testo|json|sarif]",
      R"(      legge le due descrizioni, posa i cambi di codice e scrive i file
       compilati nella CARTELLA: il tracciato NOME_linea.dat, la tabella
       NOME_NUMERO.sim e le celle NOME_NUMERO.dat, ciascuno sostituito per
@@ -45,11 +47,19 @@ constexpr Comando elenco[] = {
                           altrimenti "54"
       --senza-tracciato   compila senza tracciato: le righe delle curve non
                           sono lette e il file del tracciato non e' scritto
+      -WNOME, -Wno-NOME   da' o non da' gli avvisi di quel NOME (tutti sono
+                          dati; i nomi sono nel README)
+      --avvisi-come-errori  stato di uscita 1 anche per un solo avviso
+      --formato FORMATO   testo (predefinito: una riga ciascuno sull'errore
+                          standard), json o sarif (SARIF 2.1.0), sull'uscita
+                          standard
 )",
      esegui_compile},
-    {"check", "FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
+    {"check",
+     "FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO] [--senza-tracciato] [-WNOME] "
+     "[-Wno-NOME] [--avvisi-come-errori] [--formato testo|json|sarif]",
      R"(      legge e controlla le due descrizioni come compile, senza scrivere
-      nulla; --linea, --treno e --senza-tracciato come per compile.
+      nulla; le altre opzioni come per compile.
 )",
      esegui_check},
     {"dump", "FILE [--json]",
@@ -151,12 +161,15 @@ opzioni di ogni comando:
 I file FILE_LINEA e FILE_TRENO non sono mai cambiati ne' cancellati: il
 compilatore lavora su copie in una cartella sua.
 
-Ogni errore e' scritto cosi', nell'ordine in cui e' trovato (l'ultimo e' il
-codice della compilazione):
-  FILE:RIGA: errore CODICE: SIGNIFICATO (posizione N m)
-RIGA e' la riga del campo letto per ultimo; gli errori della posa dei cambi
-di codice (11, 12, 13) e quelli fatali (1250, 1251) non hanno riga ma dicono
-la posizione.
+check e compile scrivono errori, note e avvisi cosi', nell'ordine dei file,
+con la riga e la colonna (da 1, in byte) del campo di cui parlano:
+  FILE:RIGA:COLONNA: errore CODICE: SIGNIFICATO (posizione N m)
+  FILE:RIGA:COLONNA: nota: CHE COSA NON E' STATO LETTO
+  FILE:RIGA:COLONNA: avviso: SIGNIFICATO [-WNOME]
+e in fondo quanti errori e avvisi. L'ultima riga di errore e' il codice
+della compilazione; gli errori fatali (1250, 1251) non hanno riga. Un avviso
+dice dove la descrizione e' letta diversamente da come appare (valori in
+meno o in piu', parola chiave sconosciuta, numero che non e' un numero...).
 
 Un file compilato troncato o incoerente e' segnalato con il byte dove smette
 di seguire la sua forma:
@@ -165,7 +178,8 @@ di seguire la sua forma:
 stato di uscita:
   0   nessun errore
   1   errori nelle descrizioni o nella posa (con compile i file compilati sono
-      scritti lo stesso, come fa il programma)
+      scritti lo stesso, come fa il programma), o avvisi con
+      --avvisi-come-errori
   2   errore fatale (1250, 1251), file illeggibile, file compilato troncato o
       incoerente, o uso sbagliato
 )";

@@ -8,22 +8,28 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "compiler/compiled_files.h"
 
 namespace scenario::autore {
 
 namespace {
 
-using Coppie = std::vector<std::pair<std::string_view, std::string>>;
+using nlohmann::ordered_json;
+
+// One record: its fields in order, each a number, a text (the table's bytes
+// as they are), a real or nothing.
+using Coppie = std::vector<std::pair<std::string_view, ordered_json>>;
 
 char cifra_esadecimale(unsigned valore) {
     return "0123456789ABCDEF"[valore & 0xF];
 }
 
-// A name of the table between double quotes. Its bytes are in the system's
-// single-byte character set: outside printable ASCII each is written as an
-// escape, \xNN in text and, read as Latin-1, \u00NN in JSON.
-std::string citato(std::string_view testo, Formato formato) {
+// A name of the table between double quotes, for the text form. Its bytes
+// are in the system's single-byte character set: outside printable ASCII
+// each is written as an escape, \xNN.
+std::string citato(std::string_view testo) {
     std::string uscita = "\"";
     for (const char c : testo) {
         const auto codice = static_cast<unsigned char>(c);
@@ -31,7 +37,7 @@ std::string citato(std::string_view testo, Formato formato) {
             uscita += '\\';
             uscita += c;
         } else if (codice < 0x20 || codice >= 0x7F) {
-            uscita += formato == Formato::json ? "\\u00" : "\\x";
+            uscita += "\\x";
             uscita += cifra_esadecimale(codice >> 4u);
             uscita += cifra_esadecimale(codice);
         } else {
@@ -41,127 +47,127 @@ std::string citato(std::string_view testo, Formato formato) {
     return uscita + '"';
 }
 
-template <std::integral T>
-std::string valore(T numero, Formato) {
-    return std::to_string(numero);
+// The table's single-byte text read as Latin-1, in the UTF-8 that JSON holds.
+std::string in_utf8(std::string_view testo) {
+    std::string uscita;
+    for (const char c : testo) {
+        const auto codice = static_cast<unsigned char>(c);
+        if (codice < 0x80) {
+            uscita += c;
+        } else {
+            uscita += static_cast<char>(0xC0 | (codice >> 6u));
+            uscita += static_cast<char>(0x80 | (codice & 0x3Fu));
+        }
+    }
+    return uscita;
 }
-
-std::string valore(const std::string& testo, Formato formato) { return citato(testo, formato); }
 
 template <typename Record, typename Campi>
-void aggiungi_campi(Coppie& coppie, const Record& record, const Campi& campi, Formato formato) {
-    std::apply(
-        [&](const auto&... campo) {
-            (coppie.emplace_back(campo.nome, valore(record.*campo.membro, formato)), ...);
-        },
-        campi);
+void aggiungi_campi(Coppie& coppie, const Record& record, const Campi& campi) {
+    std::apply([&](const auto&... campo) { (coppie.emplace_back(campo.nome, record.*campo.membro), ...); },
+               campi);
 }
 
-std::string riga(const Coppie& coppie, Formato formato) {
-    std::string uscita = formato == Formato::json ? "{" : "";
-    for (std::size_t i = 0; i < coppie.size(); ++i) {
-        const auto& [nome, testo] = coppie[i];
-        if (formato == Formato::json) {
-            uscita += i > 0 ? ", \"" : "\"";
-            uscita += nome;
-            uscita += "\": ";
-        } else {
-            uscita += i > 0 ? " " : "";
-            uscita += nome;
-            uscita += '=';
-        }
-        uscita += testo;
+std::string in_testo(const ordered_json& valore) {
+    if (valore.is_string()) {
+        return citato(valore.get_ref<const std::string&>());
     }
-    return formato == Formato::json ? uscita + "}" : uscita;
+    if (valore.is_number_float()) {
+        return reale_esatto(valore.get<double>());
+    }
+    if (valore.is_null()) {
+        return "vuoto";
+    }
+    return valore.dump();
 }
 
-// Text: a comment line, then one record per line. JSON: one object naming
-// the file, with the list of records, one per line.
+// Text: a comment line, then one record per line, "nome=valore" apart by
+// blanks. JSON: one object naming the file, with the list of records.
 std::string documento(std::string_view commento, std::string_view nome, std::string_view lista,
-                      const std::vector<std::string>& righe, Formato formato) {
-    std::string uscita;
+                      const std::vector<Coppie>& record, Formato formato) {
     if (formato == Formato::testo) {
-        uscita = "# " + std::string(commento) + "\n";
-        for (const std::string& r : righe) {
-            uscita += r + "\n";
+        std::string uscita = "# " + std::string(commento) + "\n";
+        for (const Coppie& coppie : record) {
+            for (std::size_t i = 0; i < coppie.size(); ++i) {
+                uscita += i > 0 ? " " : "";
+                uscita.append(coppie[i].first).append("=").append(in_testo(coppie[i].second));
+            }
+            uscita += "\n";
         }
         return uscita;
     }
-    uscita = "{\"file\": \"" + std::string(nome) + "\", \"" + std::string(lista) + "\": [";
-    for (std::size_t i = 0; i < righe.size(); ++i) {
-        uscita += i > 0 ? ",\n" : "\n";
-        uscita += righe[i];
+    ordered_json elenco = ordered_json::array();
+    for (const Coppie& coppie : record) {
+        ordered_json oggetto = ordered_json::object();
+        for (const auto& [campo, valore] : coppie) {
+            oggetto[std::string(campo)] =
+                valore.is_string() ? ordered_json(in_utf8(valore.get_ref<const std::string&>())) : valore;
+        }
+        elenco.push_back(std::move(oggetto));
     }
-    return uscita + "\n]}\n";
+    const ordered_json uscita = {{"file", nome}, {lista, std::move(elenco)}};
+    return uscita.dump(1, ' ', true) + "\n";
 }
 
 std::string decodifica_celle(std::string_view byte, Formato formato) {
     const std::vector<Cella> celle = celle_dai_byte(byte);
-    std::vector<std::string> righe;
+    std::vector<Coppie> record;
     for (std::size_t i = 0; i < celle.size(); ++i) {
-        Coppie coppie{{"cella", std::to_string(i)},
-                      {"byte", std::to_string(i * compilato::byte_per_cella)}};
-        aggiungi_campi(coppie, celle[i], compilato::campi_cella, formato);
-        righe.push_back(riga(coppie, formato));
+        Coppie& coppie = record.emplace_back(Coppie{{"cella", i}, {"byte", i * compilato::byte_per_cella}});
+        aggiungi_campi(coppie, celle[i], compilato::campi_cella);
     }
     const std::string commento = "file delle celle: " + std::to_string(celle.size()) +
                                  " celle di " + std::to_string(compilato::byte_per_cella) +
                                  " byte; la cella k copre i metri da 50 k a 50 k + 49";
-    return documento(commento, "celle", "celle", righe, formato);
+    return documento(commento, "celle", "celle", record, formato);
 }
 
 std::string decodifica_tabella(std::string_view byte, Formato formato) {
     const auto tabella = tabella_dai_byte(byte);
-    std::vector<std::string> righe;
+    std::vector<Coppie> record;
     std::size_t inizio = 0;
     for (std::size_t i = 0; i < tabella.size(); ++i) {
-        Coppie coppie{{"voce", std::to_string(i)}, {"byte", std::to_string(inizio)}};
-        aggiungi_campi(coppie, tabella[i], compilato::campi_voce, formato);
-        righe.push_back(riga(coppie, formato));
-        std::string record;
-        compilato::metti_record(record, tabella[i], compilato::campi_voce);
-        inizio += record.size();
+        Coppie& coppie = record.emplace_back(Coppie{{"voce", i}, {"byte", inizio}});
+        aggiungi_campi(coppie, tabella[i], compilato::campi_voce);
+        std::string byte_voce;
+        compilato::metti_record(byte_voce, tabella[i], compilato::campi_voce);
+        inizio += byte_voce.size();
     }
     const std::string commento =
         "tabella: " + std::to_string(tabella.size()) +
         " voci; stazioni dalla voce 1, testi dei cartelli dalla 80 in giu', impostazioni nelle "
         "voci da 81 a 86";
-    return documento(commento, "tabella", "voci", righe, formato);
+    return documento(commento, "tabella", "voci", record, formato);
 }
 
-std::string valore_piano(const ValorePiano& valore, Formato formato) {
+ordered_json valore_piano(const ValorePiano& valore) {
     if (const auto* intero = std::get_if<int16_t>(&valore)) {
-        return std::to_string(*intero);
+        return *intero;
     }
     if (const auto* reale = std::get_if<double>(&valore)) {
-        if (formato == Formato::json && !std::isfinite(*reale)) {
-            return "null";
-        }
-        return reale_esatto(*reale);
+        return *reale;  // JSON writes a value that is not finite as null
     }
-    return formato == Formato::json ? "null" : "vuoto";
+    return nullptr;
 }
 
 std::string decodifica_tracciato(std::string_view byte, Formato formato) {
     const Tracciato tracciato = tracciato_dai_byte(byte);
-    std::vector<std::string> righe;
+    std::vector<Coppie> record;
     for (std::size_t metro = 0; metro < tracciato.size(); ++metro) {
         const auto& [x, y] = tracciato[metro];
-        Coppie coppie{{"metro", std::to_string(metro)},
-                      {"x", valore_piano(x, formato)},
-                      {"y", valore_piano(y, formato)}};
+        Coppie& coppie = record.emplace_back(
+            Coppie{{"metro", metro}, {"x", valore_piano(x)}, {"y", valore_piano(y)}});
         if (formato == Formato::json) {
-            coppie.emplace_back("etichetta_x", std::to_string(codifica::etichetta_di(x)));
-            coppie.emplace_back("etichetta_y", std::to_string(codifica::etichetta_di(y)));
+            coppie.emplace_back("etichetta_x", codifica::etichetta_di(x));
+            coppie.emplace_back("etichetta_y", codifica::etichetta_di(y));
         }
-        righe.push_back(riga(coppie, formato));
     }
     const std::string commento =
         "tracciato: " + std::to_string(tracciato.size()) +
         " metri; x = coordinata 0 (di traverso, positiva a destra), y = coordinata 1 (lungo la "
         "direzione di partenza); un intero e' scritto senza punto, un reale con il punto o "
         "l'esponente, vuoto se mai posato";
-    return documento(commento, "tracciato", "metri", righe, formato);
+    return documento(commento, "tracciato", "metri", record, formato);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "author/compiled_input.h"
+#include "author/keywords.h"
 #include "author/lsp_text.h"
 #include "author/profile.h"
 #include "description/field_reader.h"
@@ -17,105 +18,33 @@ using nlohmann::json;
 
 // ---- the keywords ----------------------------------------------------------------
 
-enum class Parte { prima, generale, caratteristiche, treno };
+// Where a line stands as the readers go through a file: before "[generale]",
+// or in one of the parts the keywords belong to.
+enum class Zona { prima, generale, caratteristiche, treno };
 
-struct Campo {
-    std::string_view nome;
-    std::string_view unita;  // empty: a plain number
-    bool testo = false;      // the text to the end of the line
-};
-
-// A keyword as the readers test it: the words its field must contain (the
-// second may be empty), with or without letter case, in one part of a file.
-struct ParolaChiave {
-    std::string_view scritta;  // as the program writes it
-    std::string_view parola1;
-    std::string_view parola2;
-    bool caso_esatto;
-    Parte parte;
-    std::string_view significato;
-    std::vector<Campo> campi;
-    std::string_view oggetto = {};  // the outline's name of its object, none if not in it
-};
-
-constexpr Campo metri(std::string_view nome) {
-    return {nome, "m"};
-}
-constexpr Campo numero(std::string_view nome) {
-    return {nome, ""};
+Zona zona_di(Parte parte) {
+    switch (parte) {
+    case Parte::generale:
+        return Zona::generale;
+    case Parte::caratteristiche:
+        return Zona::caratteristiche;
+    default:
+        return Zona::treno;
+    }
 }
 
-const std::vector<ParolaChiave>& parole_chiave() {
-    static const std::vector<ParolaChiave> tutte{
-        {"lunghezza percorso", "lunghezza", "percorso", false, Parte::generale,
-         "lunghezza della linea: fa le celle da 0 a N e il tracciato", {metri("lunghezza")}},
-        {"progressiva chilometrica tre", "progressiva", "tre", true, Parte::generale,
-         "riferimento di progressiva chilometrica",
-         {numero("primo valore"), numero("secondo valore"), numero("terzo valore")}},
-        {"progressiva chilometrica due", "progressiva", "due", true, Parte::generale,
-         "riferimento di progressiva chilometrica",
-         {numero("primo valore"), numero("secondo valore"), numero("terzo valore")}},
-        {"progressiva chilometrica uno", "progressiva", "uno", true, Parte::generale,
-         "riferimento di progressiva chilometrica",
-         {numero("primo valore"), numero("secondo valore"), numero("terzo valore")}},
-        {"sfondo uno", "sfondo", "uno", true, Parte::generale, "primo valore di sfondo", {numero("valore")}},
-        {"sfondo due", "sfondo", "due", true, Parte::generale, "secondo valore di sfondo", {numero("valore")}},
-        {"sfondo tre", "sfondo", "tre", true, Parte::generale, "terzo valore di sfondo", {numero("valore")}},
-        {"ripetizione segnali 4 codici", "segnali", "ripetizione", true, Parte::generale,
-         "ripetizione dei segnali in cabina: la parola chiave dice 4 o 9 codici",
-         {metri("prima distanza"), metri("seconda distanza")}},
-        {"curvad1", "curva", "", false, Parte::caratteristiche,
-         "curva: la classe (cifra da 1 a 6) e, con una s, a sinistra; senza, a destra",
-         {metri("inizio"), metri("lunghezza")}},
-        {"pendenza", "pendenza", "", false, Parte::caratteristiche,
-         "pendenza in vigore dalla posizione alla pendenza seguente",
-         {metri("posizione"), {"pendenza", "per mille"}}},
-        {"montagna", "montagna", "", false, Parte::caratteristiche,
-         "tratto di montagna; un tipo oltre 10 vale tipo - 10 con le marche",
-         {metri("inizio"), metri("fine"), numero("tipo")}},
-        {"indicatori_vmax", "indicatori_v", "", false, Parte::caratteristiche,
-         "indicatori di velocita' massima",
-         {metri("posizione"), {"sinistra a", "km/h"}, {"sinistra b", "km/h"}, {"sinistra c", "km/h"},
-          numero("strisce a sinistra"), {"destra a", "km/h"}, {"destra b", "km/h"}, {"destra c", "km/h"},
-          numero("strisce a destra")}},
-        {"cartello_indicatore", "cartello", "indicat", false, Parte::caratteristiche,
-         "cartello indicatore", {metri("posizione"), {"testo", "", true}}, "cartello"},
-        {"percentuale massa frenata", "frenata", "massa", false, Parte::treno,
-         "percentuale di massa frenata", {{"percentuale", "%"}}},
-        {"numero vetture", "vetture", "", false, Parte::treno, "numero di vetture", {numero("vetture")}},
-        {"velocita", "velocit", "", false, Parte::treno,
-         "limite di velocita' dalla posizione al limite seguente (tenuto in passi di 5 km/h)",
-         {metri("posizione"), {"limite", "km/h"}}},
-        {"aderenza", "aderenza", "", false, Parte::treno, "aderenza dalla posizione all'aderenza seguente",
-         {metri("posizione"), numero("aderenza")}},
-        {"orologio", "orologio", "", false, Parte::treno, "orologio alla partenza",
-         {{"ore", "h"}, {"minuti", "min"}, {"secondi", "s"}}},
-        {"sabbia", "sabbia", "", false, Parte::treno, "sabbia", {numero("sabbia")}},
-        {"segnale", "segnale", "", false, Parte::treno, "segnale",
-         {metri("posizione"), numero("sx"), numero("s1"), numero("s2"), numero("s3"), numero("rapp"),
-          numero("dx"), numero("d1"), numero("d2"), numero("d3"), numero("tempo")},
-         "segnale"},
-        {"rallentamento", "rallentamento", "", false, Parte::treno, "rallentamento",
-         {metri("x, inizio"), {"v, velocita'", "km/h"}, metri("l, lunghezza"), numero("f_tt"),
-          numero("f_ta, celle di preavviso se non 0"), {"d_v, seconda velocita'", "km/h"}},
-         "rallentamento"},
-        {"abbattimento", "abbattimento", "", false, Parte::treno,
-         "cambio di codice (codice oltre 0) o taglio di codice", {metri("posizione"), numero("codice")}},
-        {"stazione", "stazione", "", false, Parte::treno, "stazione",
-         {metri("posizione"), numero("tipo"), metri("lunghezza della zona"), numero("attributo"),
-          numero("opzione4"), numero("opzione3"), numero("valore1"), numero("valore2"), numero("opzione1"),
-          numero("valore3"), numero("valore4"), numero("valore5"), numero("opzione2"), {"ore", "h"},
-          {"minuti", "min"}, {"secondi", "s"}, {"nome", "", true}},
-         "stazione"},
-    };
-    return tutte;
+bool testo(const CampoParola& campo) {
+    return campo.larghezza == 0;
 }
 
-bool trovata(const ParolaChiave& p, std::string_view campo) {
-    const auto ha = [&](std::string_view parola) {
-        return parola.empty() || (p.caso_esatto ? contiene_esatto(campo, parola) : contiene(campo, parola));
-    };
-    return ha(p.parola1) && ha(p.parola2);
+// The outline's name of a keyword's object; none for those it leaves out.
+std::string_view oggetto_di(const ParolaChiave& parola) {
+    for (const std::string_view nome : {"stazione", "segnale", "rallentamento"}) {
+        if (parola.scritta == nome) {
+            return nome;
+        }
+    }
+    return parola.scritta == "cartello_indicatore" ? "cartello" : "";
 }
 
 constexpr std::string_view sezioni_linea[] = {"[curve]", "[pendenze]", "[montagne]", "[cartelli]",
@@ -140,16 +69,16 @@ bool intestazione(std::string_view campo) {
 }
 
 // The part of the file each line stands in, as the readers go through it.
-std::vector<Parte> parti(Genere genere, std::string_view testo, const std::vector<Riga>& righe) {
-    std::vector<Parte> elenco;
-    Parte parte = Parte::prima;
+std::vector<Zona> parti(Genere genere, std::string_view testo, const std::vector<Riga>& righe) {
+    std::vector<Zona> elenco;
+    Zona parte = Zona::prima;
     for (const Riga& r : righe) {
         elenco.push_back(parte);
         const std::string_view campo = primo_campo(testo.substr(r.inizio, r.lunghezza));
-        if (parte == Parte::prima && contiene(campo, "[generale]")) {
-            parte = genere == Genere::linea ? Parte::generale : Parte::treno;
-        } else if (parte == Parte::generale && intestazione(campo)) {
-            parte = Parte::caratteristiche;
+        if (parte == Zona::prima && contiene(campo, "[generale]")) {
+            parte = genere == Genere::linea ? Zona::generale : Zona::treno;
+        } else if (parte == Zona::generale && intestazione(campo)) {
+            parte = Zona::caratteristiche;
         }
     }
     return elenco;
@@ -161,7 +90,7 @@ const ParolaChiave* parola_di(Genere genere, std::string_view campo) {
         return nullptr;
     }
     for (const ParolaChiave& p : parole_chiave()) {
-        if ((p.parte == Parte::treno) == (genere == Genere::treno) && trovata(p, campo)) {
+        if ((p.descrizione() == Descrizione::treno) == (genere == Genere::treno) && p.trovata_in(campo)) {
             return &p;
         }
     }
@@ -176,7 +105,7 @@ std::vector<std::optional<std::string>> valori(const ParolaChiave& parola, std::
     try {
         campi.testo();
         for (std::size_t i = 0; i < letti.size(); ++i) {
-            letti[i] = parola.campi[i].testo ? nome_leggibile(campi.testo())
+            letti[i] = testo(parola.campi[i]) ? nome_leggibile(campi.testo())
                                               : std::to_string(campi.intero32());
         }
     } catch (const ErroreLettura&) {
@@ -293,9 +222,9 @@ std::optional<std::string> spiegazione(Genere genere, std::string_view testo, in
     if (parola == nullptr) {
         return std::nullopt;
     }
-    const Parte parte = parti(genere, testo, righe)[r];
-    std::string spiegata = "**" + std::string(parola->scritta) + "**: " + std::string(parola->significato);
-    if (parte != parola->parte) {
+    const Zona zona = parti(genere, testo, righe)[r];
+    std::string spiegata = "**" + std::string(parola->scritta) + "**: " + std::string(parola->spiegazione);
+    if (zona != zona_di(parola->parte)) {
         spiegata += "\n\nParola chiave " + std::string(nome_parte(parola->parte)) +
                     ": qui non e' riconosciuta e i suoi valori sono letti come altri campi.";
         return spiegata;
@@ -303,7 +232,7 @@ std::optional<std::string> spiegazione(Genere genere, std::string_view testo, in
     const auto letti = valori(*parola, linea);
     spiegata += "\n\n| campo | valore |\n| --- | --- |\n";
     for (std::size_t i = 0; i < letti.size(); ++i) {
-        const Campo& c = parola->campi[i];
+        const CampoParola& c = parola->campi[i];
         spiegata += "| " + std::string(c.nome) + " | " +
                     (letti[i] ? *letti[i] + (c.unita.empty() ? "" : " " + std::string(c.unita))
                               : std::string("manca: e' preso dalla riga dopo")) +
@@ -328,7 +257,7 @@ json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t 
     if (testo.substr(righe[r].inizio, cursore).find(',') != std::string_view::npos) {
         return elenco;
     }
-    const Parte parte = parti(genere, testo, righe)[r];
+    const Zona zona = parti(genere, testo, righe)[r];
     const json intervallo = {{"start", {{"line", riga}, {"character", 0}}},
                              {"end", {{"line", riga}, {"character", cursore}}}};
     const auto voce = [&](std::string_view etichetta, int tipo, std::string dettaglio, std::string testo_nuovo,
@@ -341,12 +270,12 @@ json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t 
     };
     constexpr int parola_chiave = 14;
     constexpr int modulo = 9;
-    if (parte == Parte::prima) {
+    if (zona == Zona::prima) {
         voce("[generale]", modulo, "inizio della descrizione", "[generale]", false);
         return elenco;
     }
     for (const ParolaChiave& p : parole_chiave()) {
-        if (p.parte != parte) {
+        if (zona_di(p.parte) != zona) {
             continue;
         }
         std::string frammento(p.scritta);
@@ -361,7 +290,7 @@ json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t 
                          (p.campi[i].unita.empty() ? "" : " (" + std::string(p.campi[i].unita) + ")");
         }
         voce(p.scritta == "curvad1" ? "curva" : p.scritta, parola_chiave,
-             std::string(p.significato) + ": " + dettaglio, frammento, true);
+             std::string(p.spiegazione) + ": " + dettaglio, frammento, true);
     }
     for (const std::string_view sezione : genere == Genere::linea ? std::span<const std::string_view>(sezioni_linea)
                                                                       : std::span<const std::string_view>(sezioni_treno)) {
@@ -373,7 +302,7 @@ json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t 
 json simboli(Genere genere, std::string_view testo) {
     constexpr int spazio_dei_nomi = 3;
     const std::vector<Riga> righe = righe_di(testo);
-    const std::vector<Parte> parte = parti(genere, testo, righe);
+    const std::vector<Zona> zona = parti(genere, testo, righe);
     json elenco = json::array();
     const auto intervallo = [&](std::size_t da, std::size_t a) {
         return json{{"start", {{"line", da}, {"character", 0}}},
@@ -396,12 +325,12 @@ json simboli(Genere genere, std::string_view testo) {
             (*sezione)["range"]["end"] = intervallo(r, r)["end"];
         }
         const ParolaChiave* parola = parola_di(genere, campo);
-        if (parola == nullptr || parola->oggetto.empty() || parola->parte != parte[r]) {
+        if (parola == nullptr || oggetto_di(*parola).empty() || zona_di(parola->parte) != zona[r]) {
             continue;
         }
         const auto letti = valori(*parola, linea);
         const std::string posizione = letti[0].value_or("?") + " m";
-        std::string nome = std::string(parola->oggetto) + " " + posizione;
+        std::string nome = std::string(oggetto_di(*parola)) + " " + posizione;
         std::string dettaglio;
         int tipo = 8;
         if (parola->scritta == "stazione") {

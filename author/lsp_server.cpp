@@ -57,8 +57,12 @@ json capacita() {
             {"documentSymbolProvider", true}};
 }
 
-json intervallo_di(std::string_view testo, int32_t riga, int32_t colonna) {
-    const std::vector<Riga> righe = righe_di(testo);
+// Warnings and notes shown for one document at most: past this many an
+// editor shows nothing useful, and a long file of mistakes would make every
+// answer slow. Errors are always all shown.
+constexpr std::size_t altre_massime = 1000;
+
+json intervallo_di(const std::vector<Riga>& righe, int32_t riga, int32_t colonna) {
     const auto r = static_cast<std::size_t>(std::clamp<int32_t>(riga - 1, 0, static_cast<int32_t>(righe.size()) - 1));
     const std::size_t inizio = colonna > 0 ? std::min<std::size_t>(static_cast<std::size_t>(colonna - 1), righe[r].lunghezza) : 0;
     return {{"start", {{"line", r}, {"character", inizio}}}, {"end", {{"line", r}, {"character", righe[r].lunghezza}}}};
@@ -337,7 +341,7 @@ void Server::controlla(const std::string& uri, std::set<fs::path>& fatte) {
         if (!linea) {
             const std::string nome = percorso.filename().string();
             pubblica(percorso,
-                     {{Lato::treno, 0, 0, Gravita::avviso, 0,
+                     {{Lato::treno, 0, 0, Gravita::avviso, "",
                        "manca la descrizione della linea (NOME_linea.txt accanto a " + nome_leggibile(nome) +
                            "): senza la linea il treno non puo' essere controllato"}},
                      Lato::treno, nullptr);
@@ -345,7 +349,7 @@ void Server::controlla(const std::string& uri, std::set<fs::path>& fatte) {
         }
     } else {
         pubblica(percorso,
-                 {{Lato::treno, 0, 0, Gravita::informazione, 0,
+                 {{Lato::treno, 0, 0, Gravita::informazione, "",
                    "il nome non dice se e' la descrizione di una linea (NOME_linea.txt) o di un treno "
                    "(NOME_NUMERO-.txt): il file non e' controllato"}},
                  Lato::treno, nullptr);
@@ -392,7 +396,7 @@ void Server::controlla_linea(const fs::path& linea) {
         // Checked alone: an empty train description gives no train data and no error.
         CoppiaCompilata sola = compila_coppia(*testo_linea, "", {nome, "0"});
         aggiungi(sola.diagnostiche);
-        della_linea.push_back({Lato::linea, 0, 0, Gravita::avviso, 0,
+        della_linea.push_back({Lato::linea, 0, 0, Gravita::avviso, "",
                                "manca la descrizione di un treno (" + nome_leggibile(nome) +
                                    "_NUMERO-.txt accanto): la linea e' controllata da sola"});
         prima = std::make_shared<const Compilazione>(std::move(sola.compilazione));
@@ -407,19 +411,32 @@ void Server::pubblica(const fs::path& percorso, const std::vector<Diagnostica>& 
             continue;
         }
         d.compilazione = compilazione;
+        const std::vector<Riga> righe = righe_di(d.testo);
         json elenco = json::array();
+        std::size_t altre = 0;
         for (const Diagnostica& diagnostica : diagnostiche) {
-            if (diagnostica.file != lato) {
+            if (diagnostica.file != lato ||
+                (diagnostica.gravita != Gravita::errore && ++altre > altre_massime)) {
                 continue;
             }
-            json voce = {{"range", intervallo_di(d.testo, diagnostica.riga, diagnostica.colonna)},
+            json voce = {{"range", intervallo_di(righe, diagnostica.riga, diagnostica.colonna)},
                          {"severity", static_cast<int>(diagnostica.gravita)},
                          {"source", "scenario-tool"},
                          {"message", diagnostica.messaggio}};
-            if (diagnostica.codice != 0) {
-                voce["code"] = diagnostica.codice;
+            // An error's number goes as a number, a warning's name as text.
+            const std::string& codice = diagnostica.codice;
+            if (!codice.empty()) {
+                const bool numero = codice.find_first_not_of("0123456789") == std::string::npos;
+                voce["code"] = numero ? json(std::stoi(codice)) : json(codice);
             }
             elenco.push_back(std::move(voce));
+        }
+        if (altre > altre_massime) {
+            elenco.push_back({{"range", intervallo_di(righe, 0, 0)},
+                              {"severity", static_cast<int>(Gravita::informazione)},
+                              {"source", "scenario-tool"},
+                              {"message", "altri " + std::to_string(altre - altre_massime) +
+                                              " avvisi e note non mostrati: scenario-tool check li scrive tutti"}});
         }
         invia_(notifica("textDocument/publishDiagnostics",
                         {{"uri", uri}, {"version", d.versione}, {"diagnostics", std::move(elenco)}}));
@@ -439,7 +456,7 @@ json Server::spiega(const json& parametri) {
         return nullptr;
     }
     return {{"contents", {{"kind", "markdown"}, {"value", *testo}}},
-            {"range", intervallo_di(d.testo, static_cast<int32_t>(riga + 1), 0)}};
+            {"range", intervallo_di(righe_di(d.testo), static_cast<int32_t>(riga + 1), 0)}};
 }
 
 json Server::completa(const json& parametri) {

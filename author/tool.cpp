@@ -8,7 +8,8 @@
 
 #include "author/command_line.h"
 #include "author/commands.h"
-#include "author/meanings.h"
+#include "author/diagnostic_output.h"
+#include "author/diagnostics.h"
 #include "author/view.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
@@ -25,16 +26,42 @@ struct Richiesta {
     fs::path cartella = ".";
     Identita id = identita_scenario();
     int32_t con_tracciato = 1;
+    SceltaAvvisi avvisi;
+    bool avvisi_come_errori = false;
+    FormatoDiagnostiche formato = FormatoDiagnostiche::testo;
 };
 
 Richiesta analizza(std::string_view comando, std::span<const std::string> resto) {
     Richiesta richiesta;
     richiesta.scrive = comando == "compile";
+    // -Wnome and -Wno-nome, as many as given, in order.
+    std::vector<std::string> altri;
+    for (const std::string& argomento : resto) {
+        if (argomento.starts_with("-W")) {
+            if (!richiesta.avvisi.applica(argomento)) {
+                throw ErroreUso("avviso sconosciuto \"" + argomento + "\"");
+            }
+        } else {
+            altri.push_back(argomento);
+        }
+    }
     // check takes the options of compile but the folder.
-    static constexpr Opzione opzioni[] = {
-        {"-o", true}, {"--linea", true}, {"--treno", true}, {"--senza-tracciato", false}};
+    static constexpr Opzione opzioni[] = {{"-o", true},
+                                          {"--linea", true},
+                                          {"--treno", true},
+                                          {"--senza-tracciato", false},
+                                          {"--avvisi-come-errori", false},
+                                          {"--formato", true}};
     const std::span<const Opzione> ammesse = richiesta.scrive ? std::span(opzioni) : std::span(opzioni).subspan(1);
-    const Argomenti argomenti = separa(resto, comando, ammesse);
+    const Argomenti argomenti = separa(altri, comando, ammesse);
+    richiesta.avvisi_come_errori = argomenti.ha("--avvisi-come-errori");
+    if (const std::string* formato = argomenti.valore("--formato")) {
+        const auto scelto = formato_di_nome(*formato);
+        if (!scelto) {
+            throw ErroreUso("--formato vuole testo, json o sarif, non \"" + *formato + "\"");
+        }
+        richiesta.formato = *scelto;
+    }
     richiedi_file(argomenti, {"FILE_LINEA", "FILE_TRENO"});
     richiesta.file = argomenti.file;
     // Descriptions named as the program names a pair give the compiled files
@@ -53,25 +80,13 @@ Richiesta analizza(std::string_view comando, std::span<const std::string> resto)
     return richiesta;
 }
 
-std::string riga_diagnostica(std::string_view file, int32_t riga, int32_t codice,
-                             std::optional<int32_t> posizione) {
-    std::ostringstream testo;
-    testo << file;
-    if (riga > 0) {
-        testo << ':' << riga;
-    }
-    testo << ": errore " << codice << ": " << significato(codice);
-    if (posizione) {
-        testo << " (posizione " << *posizione << " m)";
-    }
-    return testo.str();
-}
-
-int stato_di(const Compilazione& compilazione) {
-    if (compilazione.fatale) {
+int stato_di(const Diagnostiche& diagnostiche, bool avvisi_come_errori) {
+    if (diagnostiche.compilazione.fatale) {
         return stato::fallito;
     }
-    return compilazione.modello.codice_errore == codice::nessuno ? stato::pulito : stato::errori;
+    const bool errori = diagnostiche.compilazione.modello.codice_errore != codice::nessuno ||
+                        (avvisi_come_errori && diagnostiche.quante(Gravita::avviso) > 0);
+    return errori ? stato::errori : stato::pulito;
 }
 
 // Replaces each compiled file in the author's folder, in the program's order.
@@ -81,7 +96,7 @@ void scrivi(const Compilazione& compilazione, const Identita& id, const fs::path
     }
 }
 
-int esegui_richiesta(const Richiesta& richiesta, std::ostream& errori) {
+int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostream& errori) {
     const fs::path& cartella = richiesta.cartella;
     if (richiesta.scrive) {
         richiedi_cartella(cartella);
@@ -90,27 +105,41 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& errori) {
     const std::string& file_treno = richiesta.file[1];
     const std::string linea = leggi_file(file_linea);
     const std::string treno = leggi_file(file_treno);
-    const Compilazione compilazione = compila(linea, treno, richiesta.id, richiesta.con_tracciato);
-    for (const auto& riga : diagnostiche(compilazione, richiesta.id, file_linea, file_treno)) {
-        errori << riga << '\n';
+    const Diagnostiche diagnostiche = diagnostica({linea, file_linea, treno, file_treno, richiesta.id,
+                                                   richiesta.con_tracciato, richiesta.avvisi});
+    switch (richiesta.formato) {
+        case FormatoDiagnostiche::testo:
+            for (const Diagnostica& d : diagnostiche.elenco) {
+                errori << in_riga(d) << '\n';
+            }
+            break;
+        case FormatoDiagnostiche::json:
+            uscita << in_json(diagnostiche.elenco);
+            break;
+        case FormatoDiagnostiche::sarif:
+            uscita << in_sarif(diagnostiche.elenco);
+            break;
+    }
+    if (!diagnostiche.elenco.empty()) {
+        errori << riepilogo(diagnostiche) << '\n';
     }
     if (richiesta.scrive) {
-        scrivi(compilazione, richiesta.id, cartella);
+        scrivi(diagnostiche.compilazione, richiesta.id, cartella);
     }
-    return stato_di(compilazione);
+    return stato_di(diagnostiche, richiesta.avvisi_come_errori);
 }
 
 }  // namespace
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato) {
+                     const Identita& id, int32_t con_tracciato, TracceLettura* tracce) {
     Compilazione compilazione;
     compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
     compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
     compilazione.modello.linea = id.linea;
     compilazione.modello.treno = id.treno;
     try {
-        memorizza_percorso(compilazione.modello, compilazione.cartella, con_tracciato);
+        memorizza_percorso(compilazione.modello, compilazione.cartella, con_tracciato, tracce);
     } catch (const ErroreFatale& fatale) {
         compilazione.fatale = fatale.codice();
     } catch (const SenzaCelle&) {
@@ -133,39 +162,14 @@ std::vector<std::string> file_compilati(const Compilazione& compilazione, const 
     return nomi;
 }
 
-std::vector<std::string> diagnostiche(const Compilazione& compilazione, const Identita& id,
-                                      std::string_view file_linea, std::string_view file_treno) {
-    const Modello& modello = compilazione.modello;
-    // Errors of the pass and of the compiled files belong to no line; they
-    // concern the train's signals and slowdowns, so they name its file.
-    const auto file_autore = [&](const std::string& file) -> std::string_view {
-        if (file == nome_descrizione_linea(id)) {
-            return file_linea;
-        }
-        if (file.empty() || file == nome_descrizione_treno(id)) {
-            return file_treno;
-        }
-        return file;
-    };
-    std::vector<std::string> righe;
-    for (const Segnalazione& s : modello.segnalazioni) {
-        righe.push_back(riga_diagnostica(file_autore(s.file), s.riga, s.codice, s.posizione));
-    }
-    if (compilazione.fatale) {
-        // Both fatal slots are those of cell 1.
-        constexpr int32_t posizione_cella_1 = codifica::metro_tratto(1);
-        righe.push_back(
-            riga_diagnostica(file_treno, 0, std::stoi(*compilazione.fatale), posizione_cella_1));
-    }
-    return righe;
+int esegui_compile(std::span<const std::string> argomenti, std::ostream& uscita,
+                   std::ostream& errori) {
+    return esegui_richiesta(analizza("compile", argomenti), uscita, errori);
 }
 
-int esegui_compile(std::span<const std::string> argomenti, std::ostream&, std::ostream& errori) {
-    return esegui_richiesta(analizza("compile", argomenti), errori);
-}
-
-int esegui_check(std::span<const std::string> argomenti, std::ostream&, std::ostream& errori) {
-    return esegui_richiesta(analizza("check", argomenti), errori);
+int esegui_check(std::span<const std::string> argomenti, std::ostream& uscita,
+                 std::ostream& errori) {
+    return esegui_richiesta(analizza("check", argomenti), uscita, errori);
 }
 
 int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {

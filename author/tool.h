@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/description_reader.h"
 #include "compiler/track_model.h"
 #include "description/file_names.h"
 #include "platform/memory_folder.h"
@@ -31,20 +32,16 @@ inline constexpr int fallito = 2;  // a fatal error, an unreadable input file or
 struct Compilazione {
     Modello modello;
     platform::MemoryFolder cartella;
-    std::optional<std::string> fatale;  // "1250" or "1251": nothing compiled may be kept
+    std::optional<int32_t> fatale;  // 1250 or 1251: nothing compiled may be kept
 };
 
+// `tracce`, when given, receives how each description was read.
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato);
+                     const Identita& id, int32_t con_tracciato, TracceLettura* tracce = nullptr);
 
 // The compiled files the compilation left to keep, in the order the program
 // writes them: none after a fatal error or when no cells exist.
 std::vector<std::string> file_compilati(const Compilazione& compilazione, const Identita& id);
-
-// One line per recorded error, in the order found, then the fatal one; the
-// author's file names stand for the names the program reads.
-std::vector<std::string> diagnostiche(const Compilazione& compilazione, const Identita& id,
-                                      std::string_view file_linea, std::string_view file_treno);
 
 // The commands compile and check, on the arguments after the command's name;
 // the errors found go to `errori`. Return the exit status.

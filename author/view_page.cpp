@@ -151,7 +151,7 @@ json in_json(const StatoPagina& stato) {
 std::string pagina(const StatoPagina& stato) {
     // Inside a script element only "</" could end it early; JSON may write
     // it as "<\/".
-    std::string dati = in_json(stato).dump();
+    std::string dati = in_json(stato).dump(-1, ' ', false, json::error_handler_t::replace);
     for (std::size_t i = dati.find("</"); i != std::string::npos; i = dati.find("</", i + 3)) {
         dati.replace(i, 2, "<\\/");
     }

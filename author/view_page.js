@@ -1027,7 +1027,9 @@
     var elenco = document.getElementById('elenco-diagnostiche');
     svuota(elenco);
     stato.diagnostiche.forEach(function (d) {
-      elenco.appendChild(html('li', d.testo, d.testo.indexOf(': errore ') >= 0 ? 'errore' : ''));
+      var genere = d.testo.indexOf(': errore ') >= 0 ? 'errore'
+        : d.testo.indexOf(': avviso: ') >= 0 ? 'avviso' : '';
+      elenco.appendChild(html('li', d.testo, genere));
     });
     var nota = stato.nota || '';
     if (!stato.disegno) { nota = 'Nessun disegno: la compilazione non ha dato celle.'; }

@@ -111,10 +111,12 @@ void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato) {
 
 }  // namespace
 
-std::vector<std::string> diagnostiche_della_pagina(const Compilazione& compilazione,
-                                                   const Sorveglianza& sorveglianza) {
-    return diagnostiche(compilazione, sorveglianza.id, sorveglianza.file_linea.string(),
-                        sorveglianza.file_treno.string());
+std::vector<std::string> diagnostiche_della_pagina(const Diagnostiche& diagnostiche) {
+    std::vector<std::string> righe;
+    for (const Diagnostica& d : diagnostiche.elenco) {
+        righe.push_back(in_riga(d));
+    }
+    return righe;
 }
 
 DescrizioniSeguite::DescrizioniSeguite(Sorveglianza sorveglianza)
@@ -160,8 +162,12 @@ void DescrizioniSeguite::compila_ancora() {
         stato_.nota = stato_.disegno.is_null() ? "" : "Il disegno e' quello di una compilazione precedente.";
         return;
     }
-    const Compilazione compilazione = compila(linea, treno, sorveglianza_.id, sorveglianza_.con_tracciato);
-    stato_.diagnostiche = diagnostiche_della_pagina(compilazione, sorveglianza_);
+    const std::string file_linea = sorveglianza_.file_linea.string();
+    const std::string file_treno = sorveglianza_.file_treno.string();
+    const Diagnostiche diagnostiche = diagnostica(
+        {linea, file_linea, treno, file_treno, sorveglianza_.id, sorveglianza_.con_tracciato, {}});
+    const Compilazione& compilazione = diagnostiche.compilazione;
+    stato_.diagnostiche = diagnostiche_della_pagina(diagnostiche);
     const bool con_file = !file_compilati(compilazione, sorveglianza_.id).empty();
     const bool buona = con_file && compilazione.modello.codice_errore == codice::nessuno;
     if (buona || (con_file && !buono_)) {
@@ -211,7 +217,9 @@ std::string risposta_http(std::string_view richiesta, uint16_t porta, const Stat
             std::to_string(stato.versione)) {
             return risposta("204 No Content", "", "");
         }
-        return risposta("200 OK", "application/json", in_json(stato).dump());
+        return risposta("200 OK", "application/json",
+                        in_json(stato).dump(-1, ' ', false,
+                                            nlohmann::json::error_handler_t::replace));
     }
     return errore_http("404 Not Found");
 }

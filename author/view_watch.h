@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "author/diagnostics.h"
 #include "author/tool.h"
 #include "author/view_page.h"
 
@@ -25,9 +26,9 @@ struct Sorveglianza {
     uint16_t porta = 0;                            // 0: a free one
 };
 
-// The compiler's diagnostics of one compilation, as the page lists them.
-std::vector<std::string> diagnostiche_della_pagina(const Compilazione& compilazione,
-                                                   const Sorveglianza& sorveglianza);
+// The diagnostics of one compilation, errors, notes and warnings, one line
+// each with its file, line and column, as the page lists them.
+std::vector<std::string> diagnostiche_della_pagina(const Diagnostiche& diagnostiche);
 
 // The two descriptions followed: what the page shows after their last
 // compilation. The drawing is that of the last compilation without errors;

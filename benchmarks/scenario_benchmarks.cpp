@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "author/diagnostics.h"
 #include "author/lsp_server.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiler.h"
@@ -224,6 +225,22 @@ void compilatore(benchmark::State& state, const Descrizioni& d, int32_t con_trac
     state.SetLabel(d.etichetta);
 }
 
+// `check` on descriptions in memory, with every warning judged or none: the
+// cost of the warnings is the difference. Nothing touches the disk.
+void controllo(benchmark::State& state, const Descrizioni& d, bool con_avvisi) {
+    const autore::SceltaAvvisi avvisi = con_avvisi ? autore::SceltaAvvisi{} : autore::SceltaAvvisi::nessuno();
+    for (auto _ : state) {
+        const auto diagnostiche = autore::diagnostica(
+            {d.linea, "linea.txt", d.treno, "treno.txt", identita_scenario(), 1, avvisi});
+        if (diagnostiche.compilazione.modello.codice_errore != codice::nessuno ||
+            !diagnostiche.elenco.empty()) {
+            state.SkipWithError("the descriptions gave a diagnostic");
+        }
+        benchmark::DoNotOptimize(diagnostiche);
+    }
+    state.SetLabel(d.etichetta);
+}
+
 // ---- peak memory ----------------------------------------------------------------
 
 // The highest resident size of this process's memory so far, in kB. The
@@ -309,6 +326,8 @@ void memoria(benchmark::State& state, int32_t metri) {
 
 // The console report, followed by a table of each case's time, its floor's,
 // their ratio and, for the generated lines, the time per metre.
+constexpr double obiettivo_avvisi = 1.2;
+
 class ConPavimento final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -370,6 +389,21 @@ public:
                               misura.contatore("output_bytes") / 1e6, rapporto,
                               obiettivo_memoria, rapporto < obiettivo_memoria ? "met" : "MISSED",
                               misura.contatore("fresh_process_ms"));
+                out << riga;
+            }
+        }
+        // What judging every warning costs check, against judging none.
+        for (const std::string caso : {"check/scenario", "check/generated/100000"}) {
+            const auto tutti = misure_.find(caso + "/avvisi:tutti");
+            const auto nessuno = misure_.find(caso + "/avvisi:nessuno");
+            if (tutti != misure_.end() && nessuno != misure_.end() && nessuno->second.secondi > 0) {
+                const double rapporto = tutti->second.secondi / nessuno->second.secondi;
+                std::snprintf(riga, sizeof riga,
+                              "%s: every warning %.3f ms, none %.3f ms, %.2f x (target <= %.1f x: "
+                              "%s)\n",
+                              caso.c_str(), tutti->second.secondi * 1e3,
+                              nessuno->second.secondi * 1e3, rapporto, obiettivo_avvisi,
+                              rapporto <= obiettivo_avvisi ? "met" : "MISSED");
                 out << riga;
             }
         }
@@ -456,6 +490,19 @@ void registra() {
                                }));
     }
 
+    for (const bool con_avvisi : {true, false}) {
+        const std::string avvisi = con_avvisi ? "tutti" : "nessuno";
+        RegisterBenchmark(("check/scenario/avvisi:" + avvisi).c_str(),
+                          [con_avvisi](benchmark::State& state) {
+                              controllo(state, descrizioni_scenario(), con_avvisi);
+                          })
+            ->Unit(benchmark::kMillisecond);
+        RegisterBenchmark(("check/generated/100000/avvisi:" + avvisi).c_str(),
+                          [con_avvisi](benchmark::State& state) {
+                              controllo(state, descrizioni_generate(100000), con_avvisi);
+                          })
+            ->Unit(benchmark::kMillisecond);
+    }
     RegisterBenchmark("lsp/change/scenario", [](benchmark::State& state) {
         risposta_a_una_modifica(state, descrizioni_scenario());
     })->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -66,12 +66,12 @@ void timbra(Modello& modello) {
     Voce& sfondi = modello.tabella[voce::sfondi];
     Cella& prima = cella_1(modello);
     if (sfondi.valore1 != 0 || prima.dato1 != 0) {
-        throw ErroreFatale("1250");
+        throw ErroreFatale(codice::contrassegno_occupato);
     }
     sfondi.valore1 = marca_tabella;
     prima.dato1 = marca_celle;
     if (sfondi.orario != 0 || prima.dato2 != 0) {
-        throw ErroreFatale("1251");
+        throw ErroreFatale(codice::controllo_occupato);
     }
     sfondi.orario = codice_gara_st(modello);
     prima.dato2 = codice_gara_og(modello);

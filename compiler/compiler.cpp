@@ -6,7 +6,8 @@
 
 namespace scenario {
 
-void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j) {
+void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j,
+                        TracceLettura* tracce) {
     // Nothing of an earlier run on this model may reach this one: the cells
     // would keep the markers stamped on cell 1 (and a second run would stop
     // with 1250), a plan its metres, the error its position. Only the names
@@ -16,7 +17,7 @@ void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j)
     nuovo.treno = std::move(modello.treno);
     nuovo.con_tracciato = j;
     modello = std::move(nuovo);
-    memorizza_dati(modello, cartella);
+    memorizza_dati(modello, cartella, tracce);
     if (modello.celle.empty()) {
         throw SenzaCelle(modello.codice_errore);
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "compiler/description_reader.h"
 #include "compiler/track_model.h"
 #include "platform/folder.h"
 
@@ -15,12 +16,12 @@ namespace scenario {
 // shows the code.
 class ErroreFatale : public std::runtime_error {
 public:
-    explicit ErroreFatale(std::string codice)
-        : std::runtime_error("Errore n. " + codice), codice_(std::move(codice)) {}
-    const std::string& codice() const { return codice_; }
+    explicit ErroreFatale(int32_t codice)
+        : std::runtime_error("Errore n. " + std::to_string(codice)), codice_(codice) {}
+    int32_t codice() const { return codice_; }
 
 private:
-    std::string codice_;
+    int32_t codice_;
 };
 
 // The descriptions gave no cells (no line description, no "[generale]", a
@@ -42,6 +43,9 @@ private:
 // used again starts as a fresh one. Reads both descriptions, runs the code-change pass,
 // then stamps and writes the compiled files; throws ErroreFatale for a busy
 // check slot and SenzaCelle when the readers left no cells.
-void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j);
+// `tracce`, when given, receives how each description was read, field by
+// field; the compiled files are the same with or without it.
+void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j,
+                        TracceLettura* tracce = nullptr);
 
 }  // namespace scenario

@@ -11,11 +11,19 @@
 
 namespace scenario {
 
+// How each description was read, field by field, for whoever reports on it.
+struct TracceLettura {
+    TracciaLettura linea;
+    TracciaLettura treno;
+};
+
 // Reads the line description, then (unless the line stopped it) the train
 // description, deleting each file once read. Any reading failure closes both
 // and deletes both, with code 25. `modello` must carry `linea`, `treno` and
-// `con_tracciato`, and a cleared `tabella`.
-void memorizza_dati(Modello& modello, platform::Folder& cartella);
+// `con_tracciato`, and a cleared `tabella`. When `tracce` is given, every
+// field read goes into it; nothing else changes.
+void memorizza_dati(Modello& modello, platform::Folder& cartella,
+                    TracceLettura* tracce = nullptr);
 
 // Puts the chainage references of entries 81, 82 and 83 in their order.
 void progressive_ordina(Modello& modello);
@@ -32,7 +40,9 @@ void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int
 // The two halves of `memorizza_dati`. The line half returns false when the
 // reading ends there; it leaves in `prossimo_cartello` the entry the next
 // signboard would take, below which the stations must stay.
-bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& prossimo_cartello);
-void memorizza_treno(Modello& modello, platform::Folder& cartella, int32_t prossimo_cartello);
+bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& prossimo_cartello,
+                     TracciaLettura* traccia = nullptr);
+void memorizza_treno(Modello& modello, platform::Folder& cartella, int32_t prossimo_cartello,
+                     TracciaLettura* traccia = nullptr);
 
 }  // namespace scenario

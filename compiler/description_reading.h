@@ -19,7 +19,7 @@ namespace scenario {
 inline std::string testo_nome(LettoreCampi& campi) {
     std::string testo = campi.testo();
     if (testo.size() > std::numeric_limits<uint16_t>::max()) {
-        throw ErroreLettura("a name of " + std::to_string(testo.size()) +
+        throw ErroreLettura(CausaLettura::nome_troppo_lungo, "a name of " + std::to_string(testo.size()) +
                             " characters on line " + std::to_string(campi.numero_riga()));
     }
     return testo;
@@ -58,6 +58,14 @@ struct LetturaFile {
     Esito dopo_il_posto(int32_t posizione) {
         if (modello.codice_errore > 0) {
             cartella.remove(nome);
+            // An error the line reader left (a position out of range) stops
+            // the train here and takes this line's position: it is recorded
+            // once more, at this line, as the run ends with it.
+            const bool da_altro_file =
+                modello.segnalazioni.empty() || modello.segnalazioni.back().file != nome;
+            if (da_altro_file) {
+                registra_errore(modello, modello.codice_errore, posizione);
+            }
             modello.posizione_errore = posizione;
             return Esito::interrotta;
         }
@@ -81,11 +89,12 @@ struct LetturaFile {
 };
 
 // The fields of the file `nome`, which becomes the model's source: every
-// error recorded while it is read names it and the line of the field last read.
+// error recorded while it is read names it and the field last read. The
+// fields go into `traccia` too when one is given.
 inline LettoreCampi apri_descrizione(Modello& modello, const platform::Folder& cartella,
-                                     const std::string& nome) {
-    modello.sorgente = {nome, 0};
-    return LettoreCampi(cartella, nome, &modello.sorgente.riga);
+                                     const std::string& nome, TracciaLettura* traccia) {
+    modello.sorgente = {nome, {}};
+    return LettoreCampi(cartella, nome, &modello.sorgente.punto, traccia);
 }
 
 }  // namespace scenario

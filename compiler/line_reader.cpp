@@ -136,23 +136,18 @@ int32_t parole_generali(LetturaLinea& l) {
     return codice::nessuno;
 }
 
-// The field that closes the general section: the next section's header.
-bool intestazione(std::string_view campo) {
-    campo.remove_prefix(std::min(campo.find_first_not_of(' '), campo.size()));
-    return !campo.starts_with('-') && contiene_esatto(campo, "[") && contiene_esatto(campo, "]");
-}
-
 // False when an error ended the reading.
 bool scorri_generale(LetturaLinea& l) {
     Modello& m = l.modello;
     while (!l.campi.fine()) {
-        m.riga = l.campi.testo();
+        m.riga = l.campi.chiave();
         if (l.campi.fine()) {
             break;
         }
         for (int i = 0; i < dash_generale; ++i) {
             if (contiene_esatto(m.riga, "-")) {
-                m.riga = l.campi.testo();
+                l.campi.segna_commento();
+                m.riga = l.campi.chiave();
             }
         }
         if (const int32_t codice = parole_generali(l); codice != codice::nessuno) {
@@ -319,14 +314,14 @@ Esito leggi_cartello(LetturaLinea& l) {
         return l.fuori_linea(posizione);
     }
     if (l.prossimo_cartello < 1) {
-        throw ErroreLettura("no table entry left for the signboard at " +
+        throw ErroreLettura(CausaLettura::troppi_cartelli, "no table entry left for the signboard at " +
                             std::to_string(posizione) + " m");
     }
     if (!cella_libera(l.cella(j))) {
         return l.interrompi(codice::cartello_occupato, posizione);
     }
     l.cella(j).tipo = tipo_cella::cartello;
-    annota_oggetto(m, j, m.sorgente.riga);
+    annota_oggetto(m, j, m.sorgente.punto.riga);
     l.cella(j).dato1 = static_cast<int16_t>(l.prossimo_cartello);
     m.tabella[static_cast<std::size_t>(l.prossimo_cartello)].nome = m.riga;
     --l.prossimo_cartello;
@@ -392,7 +387,7 @@ void chiudi_linea(LetturaLinea& l) {
 // Finds the general section; false when the file has none.
 bool cerca_generale(LetturaLinea& l) {
     do {
-        l.modello.riga = l.campi.testo();
+        l.modello.riga = l.campi.chiave();
         if (l.campi.fine()) {
             l.interrompi(codice::generale_mancante);
             return false;
@@ -408,7 +403,7 @@ bool leggi_linea(LetturaLinea& l) {
         return false;
     }
     if (l.modello.celle.empty()) {
-        throw ErroreLettura("the line description gives no length");
+        throw ErroreLettura(CausaLettura::senza_lunghezza, "the line description gives no length");
     }
     progressive_ordina(l.modello);
     if (!leggi_caratteristiche(l)) {
@@ -472,7 +467,7 @@ void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo
         tipo -= 10;
     }
     if (modello.n_montagne >= massimo_montagne) {
-        throw ErroreLettura("more than " + std::to_string(massimo_montagne) +
+        throw ErroreLettura(CausaLettura::troppe_montagne, "more than " + std::to_string(massimo_montagne) +
                             " \"montagna\" stretches");
     }
     ++modello.n_montagne;
@@ -490,7 +485,7 @@ void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo
         cella.montagna = codifica::byte_basso(tipo);
         if (con_marche && conta % 4 == 0 && cella.tipo == tipo_cella::vuota) {
             cella.tipo = tipo_cella::marca_montagna;
-            annota_oggetto(modello, i, modello.sorgente.riga);
+            annota_oggetto(modello, i, modello.sorgente.punto.riga);
         }
     }
 }
@@ -509,27 +504,28 @@ void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int
         if (const auto valore = codifica::indicatori(sinistra, destra)) {
             return *valore;
         }
-        throw ErroreLettura("indicator board speeds " + std::to_string(sinistra) + " and " +
+        throw ErroreLettura(CausaLettura::valore_fuori_misura, "indicator board speeds " + std::to_string(sinistra) + " and " +
                             std::to_string(destra) + " do not fit in 16 bits");
     };
     cella.tipo = tipo_cella::indicatori_v_max;
-    annota_oggetto(modello, cella_punto(posizione), modello.sorgente.riga);
+    annota_oggetto(modello, cella_punto(posizione), modello.sorgente.punto.riga);
     cella.dato1 = coppia(vas, vad);
     cella.dato2 = coppia(vbs, vbd);
     cella.dato3 = coppia(vcs, vcd);
     cella.dato4 = codifica::strisce(strisces, strisced);
 }
 
-bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& prossimo_cartello) {
+bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& prossimo_cartello,
+                     TracciaLettura* traccia) {
     modello.tabella[voce::sfondi].nome = modello.linea;
     modello.tabella[voce::ripetizione].nome = modello.treno;
     const std::string nome = nome_descrizione_linea({modello.linea, modello.treno});
-    modello.sorgente = {nome, 0};
+    modello.sorgente = {nome, {}};
     if (!cartella.exists(nome)) {
         registra_errore(modello, codice::linea_mancante);
         return false;
     }
-    LetturaLinea l{{modello, cartella, nome, apri_descrizione(modello, cartella, nome)}};
+    LetturaLinea l{{modello, cartella, nome, apri_descrizione(modello, cartella, nome, traccia)}};
     try {
         const bool letta = leggi_linea(l);
         completa_piano(l);

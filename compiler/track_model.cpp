@@ -16,13 +16,18 @@ void registra_errore(Modello& modello, int32_t codice, int32_t posizione) {
     modello.codice_errore = codice;
     modello.posizione_errore = posizione;
     const Sorgente& sorgente = modello.sorgente;
-    modello.segnalazioni.push_back({codice, posizione, sorgente.file, sorgente.riga});
+    modello.segnalazioni.push_back({codice, posizione, sorgente.file, sorgente.punto});
 }
 
 void registra_errore(Modello& modello, int32_t codice) {
     modello.codice_errore = codice;
     const Sorgente& sorgente = modello.sorgente;
-    modello.segnalazioni.push_back({codice, std::nullopt, sorgente.file, sorgente.riga});
+    modello.segnalazioni.push_back({codice, std::nullopt, sorgente.file, sorgente.punto});
+}
+
+void registra_lettura_fallita(Modello& modello, CausaLettura causa) {
+    registra_errore(modello, codice::lettura_fallita);
+    modello.segnalazioni.back().causa = causa;
 }
 
 namespace {

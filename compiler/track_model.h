@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "compiler/encodings.h"
+#include "compiler/error_codes.h"
+#include "description/field_reader.h"
 
 namespace scenario {
 
@@ -203,16 +205,17 @@ struct Segnalazione {
     int32_t codice = 0;
     std::optional<int32_t> posizione;
     std::string file;
-    int32_t riga = 0;
+    PuntoTesto punto;  // the field read last; line 0 for none
+    CausaLettura causa = CausaLettura::nessuna;  // for code 25
 
     bool operator==(const Segnalazione&) const = default;
 };
 
-// The description file being read and the line (from 1) of its field last
-// read; the field reader keeps it up to date.
+// The description file being read and the start of its field last read;
+// the field reader keeps it up to date.
 struct Sorgente {
     std::string file;
-    int32_t riga = 0;
+    PuntoTesto punto;
 };
 
 // For each cell, the description line (from 1) whose reading put its object
@@ -255,53 +258,15 @@ struct Modello {
     int32_t ultima_cella() const { return static_cast<int32_t>(celle.size()) - 1; }
 };
 
-// Error codes recorded in `codice_errore`.
-namespace codice {
-inline constexpr int32_t nessuno = 0;
-inline constexpr int32_t lunghezza_eccessiva = 1;
-inline constexpr int32_t progressiva_non_multipla = 2;
-inline constexpr int32_t ripetizione_inizio_non_multipla = 3;
-inline constexpr int32_t ripetizione_fine_non_multipla = 4;
-inline constexpr int32_t ripetizione_senza_codici = 5;
-inline constexpr int32_t cartello_occupato = 6;
-inline constexpr int32_t abbattimento_occupato = 7;
-inline constexpr int32_t stazione_non_multipla = 8;
-inline constexpr int32_t zona_non_multipla = 9;
-inline constexpr int32_t troppe_stazioni = 10;
-inline constexpr int32_t segnale_senza_cambio = 11;
-inline constexpr int32_t finestra_senza_cambio = 12;
-inline constexpr int32_t rallentamento_senza_cambio = 13;
-inline constexpr int32_t fuori_linea = 15;
-inline constexpr int32_t segnale_occupato = 16;
-inline constexpr int32_t avviso_occupato = 17;
-inline constexpr int32_t inizio_occupato = 18;
-inline constexpr int32_t fine_occupata = 19;
-inline constexpr int32_t preavviso_occupato = 20;
-inline constexpr int32_t indicatori_occupati = 21;
-inline constexpr int32_t stazioni_vicine = 22;
-inline constexpr int32_t stazione_all_origine = 24;
-inline constexpr int32_t lettura_fallita = 25;
-inline constexpr int32_t linea_mancante = 101;
-inline constexpr int32_t generale_mancante = 102;
-inline constexpr int32_t curva_non_valida = 103;
-
-// Every code above, "nessuno" included: whatever the descriptions hold, the
-// compiler ends with one of these.
-inline constexpr std::array<int32_t, 27> tutti{
-    nessuno, lunghezza_eccessiva, progressiva_non_multipla, ripetizione_inizio_non_multipla,
-    ripetizione_fine_non_multipla, ripetizione_senza_codici, cartello_occupato,
-    abbattimento_occupato, stazione_non_multipla, zona_non_multipla, troppe_stazioni,
-    segnale_senza_cambio, finestra_senza_cambio, rallentamento_senza_cambio, fuori_linea,
-    segnale_occupato, avviso_occupato, inizio_occupato, fine_occupata, preavviso_occupato,
-    indicatori_occupati, stazioni_vicine, stazione_all_origine, lettura_fallita, linea_mancante,
-    generale_mancante, curva_non_valida};
-}  // namespace codice
+// The error codes, each with its meaning, are in compiler/error_codes.h.
 
 // Records an error: `codice_errore` and `posizione_errore` as the run keeps
 // them, and one more entry in `segnalazioni` naming the current source. The
 // variant without a position leaves `posizione_errore` as it was.
 void registra_errore(Modello& modello, int32_t codice, int32_t posizione);
 void registra_errore(Modello& modello, int32_t codice);
+// A reading failure: code 25, with its cause.
+void registra_lettura_fallita(Modello& modello, CausaLettura causa);
 
 // Notes that line `riga` put the object, or the approach mark, of a cell;
 // nothing for a cell that does not exist.

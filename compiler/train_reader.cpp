@@ -33,7 +33,7 @@ uint8_t quinto(int32_t limite) {
     if (const auto valore = codifica::velocita(limite)) {
         return *valore;
     }
-    throw ErroreLettura("speed limit " + std::to_string(limite) + " does not fit a cell");
+    throw ErroreLettura(CausaLettura::velocita_fuori_misura, "speed limit " + std::to_string(limite) + " does not fit a cell");
 }
 
 void scrivi_velocita(LetturaTreno& l, int32_t fino_a, int32_t tetto) {
@@ -129,7 +129,7 @@ Esito leggi_abbattimento(LetturaTreno& l) {
     if (!cella_libera(cella)) {
         return l.interrompi(codice::abbattimento_occupato, posizione);
     }
-    annota_oggetto(l.modello, i, l.modello.sorgente.riga);
+    annota_oggetto(l.modello, i, l.modello.sorgente.punto.riga);
     if (codice_cab > 0) {
         cella.tipo = tipo_cella::cambio_codice;
         cella.dato1 = codifica::basso16(codice_cab);
@@ -227,7 +227,7 @@ Esito leggi_stazione(LetturaTreno& l) {
             if (q > 1) {
                 const auto marca = static_cast<int32_t>(nearest(q));
                 l.cella(marca).preavviso = codifica::preavviso_fermata(j);
-                annota_preavviso(m, marca, m.sorgente.riga);
+                annota_preavviso(m, marca, m.sorgente.punto.riga);
             }
         }
     }
@@ -237,7 +237,7 @@ Esito leggi_stazione(LetturaTreno& l) {
         }
         // The stop cell is written whatever it held.
         Cella& cella = l.cella(cella_stazione(stazione.fine));
-        annota_oggetto(m, cella_stazione(stazione.fine), m.sorgente.riga);
+        annota_oggetto(m, cella_stazione(stazione.fine), m.sorgente.punto.riga);
         cella.tipo = tipo_cella::fermata;
         cella.dato1 = static_cast<int16_t>(k);
     }
@@ -294,18 +294,20 @@ void chiudi_treno(LetturaTreno& l) {
     // The chainage references come from the line description: the error
     // names that file, at no line of its own.
     if (!progressive_valide) {
-        l.modello.sorgente = {nome_descrizione_linea({l.modello.linea, l.modello.treno}), 0};
+        l.modello.sorgente = {nome_descrizione_linea({l.modello.linea, l.modello.treno}), {}};
         registra_errore(l.modello, codice::progressiva_non_multipla);
     }
 }
 
 }  // namespace
 
-void memorizza_treno(Modello& modello, platform::Folder& cartella, int32_t prossimo_cartello) {
+void memorizza_treno(Modello& modello, platform::Folder& cartella, int32_t prossimo_cartello,
+                     TracciaLettura* traccia) {
     const std::string nome = nome_descrizione_treno({modello.linea, modello.treno});
-    LetturaTreno l{{modello, cartella, nome, apri_descrizione(modello, cartella, nome)}, prossimo_cartello};
+    LetturaTreno l{{modello, cartella, nome, apri_descrizione(modello, cartella, nome, traccia)},
+                   prossimo_cartello};
     do {
-        modello.riga = l.campi.testo();
+        modello.riga = l.campi.chiave();
     } while (!contiene(modello.riga, "[generale]") && !l.campi.fine());
 
     while (campo_chiave(l.campi, modello.riga)) {

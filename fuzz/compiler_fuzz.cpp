@@ -28,8 +28,12 @@
 namespace scenario::fuzz {
 namespace {
 
-bool codice_noto(int32_t codice) {
-    return std::find(codice::tutti.begin(), codice::tutti.end(), codice) != codice::tutti.end();
+// A code a run may end with: none, or one of the table's but the fatal two,
+// which end it by an exception instead.
+bool codice_noto(int32_t numero) {
+    const bool fatale =
+        numero == codice::contrassegno_occupato || numero == codice::controllo_occupato;
+    return numero == codice::nessuno || (!significato_codice(numero).empty() && !fatale);
 }
 
 bool nessun_compilato(const platform::MemoryFolder& cartella, const Identita& id) {
@@ -98,6 +102,20 @@ void verifica_compilati(const Modello& modello, const platform::MemoryFolder& ca
     }
 }
 
+// The record of how a description was read: every field where it starts,
+// lines never going back, columns from 1.
+void verifica_traccia(const TracciaLettura& traccia) {
+    int32_t riga = 1;
+    for (const CampoLetto& campo : traccia.campi) {
+        verifica(campo.punto.riga >= riga, "a traced field's line went back");
+        verifica(campo.punto.colonna >= 1, "a traced field's column is below 1");
+        verifica(campo.larghezza == 0 || campo.larghezza == 8 || campo.larghezza == 16 ||
+                     campo.larghezza == 32,
+                 "a traced field's width is none of 8, 16, 32");
+        riga = campo.punto.riga;
+    }
+}
+
 }  // namespace
 
 void prova(uint8_t scelta, std::string_view resto) {
@@ -113,12 +131,15 @@ void prova(uint8_t scelta, std::string_view resto) {
     Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
+    // The readers record how they read, as the author's tool asks them to.
+    TracceLettura tracce;
     try {
-        memorizza_percorso(modello, cartella, con_tracciato);
+        memorizza_percorso(modello, cartella, con_tracciato, &tracce);
         verifica_compilati(modello, cartella, id);
     } catch (const ErroreFatale& fatale) {
-        verifica(fatale.codice() == "1250" || fatale.codice() == "1251",
-                 "fatal code " + fatale.codice());
+        verifica(fatale.codice() == codice::contrassegno_occupato ||
+                     fatale.codice() == codice::controllo_occupato,
+                 "fatal code " + std::to_string(fatale.codice()));
         verifica(nessun_compilato(cartella, id), "compiled file written before a fatal error");
     } catch (const SenzaCelle& vuoto) {
         verifica(codice_noto(vuoto.codice()),
@@ -128,6 +149,8 @@ void prova(uint8_t scelta, std::string_view resto) {
     } catch (const std::exception& fuga) {
         violato(std::string("exception escaped the compiler: ") + fuga.what());
     }
+    verifica_traccia(tracce.linea);
+    verifica_traccia(tracce.treno);
     solo_file_attesi(cartella, id);
     // The line description is always read and deleted, except after 101.
     verifica(!cartella.exists(nome_descrizione_linea(id)), "line description left in the folder");

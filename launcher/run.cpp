@@ -50,7 +50,7 @@ int avvia(Finestra& finestra, platform::Folder& cartella) {
         finestra.fatto(percorsi);
         return uscita::normale;
     } catch (const ErroreFatale& fatale) {
-        finestra.errore(testo_errore(fatale.codice()));
+        finestra.errore(testo_errore(std::to_string(fatale.codice())));
         return uscita::errore_fatale;
     } catch (const SenzaCelle& vuoto) {
         finestra.guasto(vuoto.what());

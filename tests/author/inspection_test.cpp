@@ -3,6 +3,7 @@
 // do not follow their layout.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -86,8 +87,12 @@ TEST_F(Compilato, DumpNamesEveryFieldOfEachFile) {
 
     const Esito json = strumento({"dump", tabella(), "--json"});
     ASSERT_EQ(json.stato, stato::pulito) << json.errori;
-    EXPECT_EQ(json.uscita.rfind("{\"file\": \"tabella\", \"voci\": [\n{\"voce\": 0, ", 0), 0u);
-    EXPECT_NE(json.uscita.find("\"nome\": \"VALCHIARA'\""), std::string::npos);
+    const auto documento = nlohmann::json::parse(json.uscita);
+    EXPECT_EQ(documento["file"], "tabella");
+    ASSERT_EQ(documento["voci"].size(), 87u);
+    EXPECT_EQ(documento["voci"][0]["voce"], 0);
+    EXPECT_EQ(documento["voci"][2]["nome"], "VALCHIARA'");
+    EXPECT_EQ(documento["voci"][2]["byte"], 76);
 }
 
 // Each kind of file cut short or made inconsistent: one line naming the file

@@ -110,15 +110,25 @@ std::string uri_di(const std::filesystem::path& percorso) {
     return (generico.starts_with("/") ? "file://" : "file:///") + generico;
 }
 
-// The diagnostics as "LINE:CODE:MESSAGE" (lines from 1), to compare whole.
+// The errors and warnings as "LINE:COLUMN:CODE:SEVERITY" (from 1; the
+// column where the range starts, "-" for no code), to compare whole; the
+// notes that follow errors are left out.
 std::vector<std::string> in_breve(const json& diagnostiche) {
     std::vector<std::string> righe;
     for (const json& d : diagnostiche) {
+        if (d["severity"].get<int>() > 2) {
+            continue;
+        }
         righe.push_back(std::to_string(d["range"]["start"]["line"].get<int>() + 1) + ":" +
-                        (d.contains("code") ? std::to_string(d["code"].get<int>()) : "-") + ":" +
-                        d["message"].get<std::string>());
+                        std::to_string(d["range"]["start"]["character"].get<int>() + 1) + ":" +
+                        (d.contains("code") ? d["code"].dump() : "-") + ":" + d["severity"].dump());
     }
     return righe;
+}
+
+// The message of the first diagnostic, cut to `attesa`'s length.
+std::string inizio_del_primo(const json& diagnostiche, std::string_view attesa) {
+    return diagnostiche.empty() ? "" : diagnostiche[0]["message"].get<std::string>().substr(0, attesa.size());
 }
 
 std::string sostituisci(std::string testo, std::string_view vecchio, std::string_view nuovo) {
@@ -160,12 +170,16 @@ TEST_F(ServerLsp, PublishesTheCompilersErrorsOnTheirLinesForBothFilesOfThePair) 
     s.apri(linea, scenario.linea);
     s.apri(treno, sostituisci(scenario.treno, "stazione,    1300,", "stazione,    1325,"));
     s.esegui();
-    EXPECT_EQ(in_breve(s.diagnostiche(treno)),
-              std::vector<std::string>{"15:8:errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)"});
+    // The error stands at the position field, "1325", column 14 of line 15.
+    EXPECT_EQ(in_breve(s.diagnostiche(treno)), std::vector<std::string>{"15:14:8:1"});
+    const std::string attesa = "errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)";
+    EXPECT_EQ(inizio_del_primo(s.diagnostiche(treno), attesa), attesa);
     const json d = s.diagnostiche(treno)[0];
-    EXPECT_EQ(d["severity"], 1);
-    EXPECT_EQ(d["range"]["start"]["character"], 0);
-    EXPECT_EQ(d["range"]["end"]["character"], 82);  // the whole line, without its CR LF
+    EXPECT_EQ(d["range"]["end"]["character"], 82);  // to the end of the line, without its CR LF
+    // The note on where the reading stopped follows it, on the same line.
+    ASSERT_EQ(s.diagnostiche(treno).size(), 2u);
+    EXPECT_EQ(s.diagnostiche(treno)[1]["severity"], 3);
+    EXPECT_EQ(s.diagnostiche(treno)[1]["range"]["start"]["line"], 14);
     EXPECT_EQ(s.diagnostiche(linea), json::array());
 }
 
@@ -176,8 +190,9 @@ TEST_F(ServerLsp, ALineErrorIsShownOnTheLineFileAndEachChangeIsCheckedAgain) {
     s.cambia(linea, sostituisci(scenario.linea, "cartello_indicatore,  900,", "cartello_indicatore,  500,"), 2);
     s.esegui();
     // The signboard lands where the indicator boards stand: line 29 of the line file.
-    EXPECT_EQ(in_breve(s.diagnostiche(linea)),
-              std::vector<std::string>{"29:6:errore 6: cartello indicatore su una cella gia' occupata (posizione 500 m)"});
+    EXPECT_EQ(in_breve(s.diagnostiche(linea)), std::vector<std::string>{"29:23:6:1"});
+    const std::string attesa = "errore 6: cartello indicatore su una cella gia' occupata (posizione 500 m)";
+    EXPECT_EQ(inizio_del_primo(s.diagnostiche(linea), attesa), attesa);
     EXPECT_EQ(s.diagnostiche(treno), json::array());
 }
 
@@ -188,8 +203,9 @@ TEST_F(ServerLsp, ChecksATrainAgainstItsLineOnDiskAndReadsNothingElse) {
     Sessione s;
     s.apri(treno, sostituisci(scenario.treno, "segnale,    3400,", "segnale,    1850,"));
     s.esegui();
-    EXPECT_EQ(in_breve(s.diagnostiche(treno)),
-              std::vector<std::string>{"39:16:errore 16: segnale su una cella gia' occupata (posizione 1850 m)"});
+    EXPECT_EQ(in_breve(s.diagnostiche(treno)), std::vector<std::string>{"39:13:16:1"});
+    const std::string attesa = "errore 16: segnale su una cella gia' occupata (posizione 1850 m)";
+    EXPECT_EQ(inizio_del_primo(s.diagnostiche(treno), attesa), attesa);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cartella.percorso()), {}), prima);
 }
 
@@ -200,13 +216,15 @@ TEST_F(ServerLsp, AFileWithoutItsPartnerIsCheckedAloneAndSaysWhichIsMissing) {
     s.apri(uri_di(cartella / "Altra_3-.txt"), scenario.treno);
     s.apri(uri_di(cartella / "appunti.txt"), "segnale, 1, 2\r\n");
     s.esegui();
-    EXPECT_EQ(in_breve(s.diagnostiche(linea)),
-              (std::vector<std::string>{
-                  "9:3:errore 3: primo valore di \"ripetizione segnali\" non multiplo di 50",
-                  "1:-:manca la descrizione di un treno (Orvalla_NUMERO-.txt accanto): la linea e' controllata da sola"}));
-    EXPECT_EQ(in_breve(s.diagnostiche(uri_di(cartella / "Altra_3-.txt"))),
-              std::vector<std::string>{"1:-:manca la descrizione della linea (NOME_linea.txt accanto a Altra_3-.txt): "
-                                       "senza la linea il treno non puo' essere controllato"});
+    EXPECT_EQ(in_breve(s.diagnostiche(linea)), (std::vector<std::string>{"9:34:3:1", "1:1:-:2"}));
+    const std::string attesa = "errore 3: primo valore di \"ripetizione segnali\" non multiplo di 50";
+    EXPECT_EQ(inizio_del_primo(s.diagnostiche(linea), attesa), attesa);
+    EXPECT_EQ(s.diagnostiche(linea).back()["message"],
+              "manca la descrizione di un treno (Orvalla_NUMERO-.txt accanto): la linea e' controllata da sola");
+    const json da_solo = s.diagnostiche(uri_di(cartella / "Altra_3-.txt"));
+    EXPECT_EQ(in_breve(da_solo), std::vector<std::string>{"1:1:-:2"});
+    EXPECT_EQ(da_solo[0]["message"], "manca la descrizione della linea (NOME_linea.txt accanto a Altra_3-.txt): "
+                                     "senza la linea il treno non puo' essere controllato");
     EXPECT_EQ(s.diagnostiche(uri_di(cartella / "appunti.txt")).size(), 1u);
 }
 
@@ -237,8 +255,7 @@ TEST_F(ServerLsp, TwoPairsThroughOneServerInEitherOrderEachGetTheirOwnDiagnostic
         s.esegui();
         EXPECT_EQ(s.diagnostiche(treno), json::array());
         EXPECT_EQ(s.diagnostiche(linea), json::array());
-        EXPECT_EQ(in_breve(s.diagnostiche(altro_treno)),
-                  std::vector<std::string>{"2:8:errore 8: posizione della stazione non multipla di 50 (posizione 1025 m)"});
+        EXPECT_EQ(in_breve(s.diagnostiche(altro_treno)), std::vector<std::string>{"2:12:8:1"});
         EXPECT_EQ(s.diagnostiche(altra_linea), json::array());
     }
 }
@@ -328,11 +345,21 @@ TEST_F(ServerLsp, ATenMegabyteDocumentAndABurstOfAThousandChangesAreAnswered) {
     const auto durata = std::chrono::steady_clock::now() - inizio;
 
     EXPECT_TRUE(s.risposta(dopo_il_grande)["result"].is_array());
+    // Each of the 10 MB's lines is a warning: a thousand are shown, and one
+    // note says how many more there are.
+    json del_grande;
+    for (const json& m : s.ricevuti()) {
+        if (del_grande.is_null() && m.value("method", "") == "textDocument/publishDiagnostics" &&
+            m["params"]["uri"] == treno) {
+            del_grande = m["params"]["diagnostics"];
+        }
+    }
+    ASSERT_EQ(del_grande.size(), 1001u);
+    EXPECT_EQ(del_grande.back()["message"].get<std::string>().substr(0, 6), "altri ");
     EXPECT_TRUE(s.risposta(dopo_le_modifiche)["result"].is_array());
     // The last change (1001, an odd one) moved VALCHIARA' to 1325 m; the
     // changes already waiting were compiled once, after the last of them.
-    EXPECT_EQ(in_breve(s.diagnostiche(treno)),
-              std::vector<std::string>{"15:8:errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)"});
+    EXPECT_EQ(in_breve(s.diagnostiche(treno)), std::vector<std::string>{"15:14:8:1"});
     EXPECT_LE(s.pubblicate(treno), 3);
     std::cout << "10 MB document and 1000 changes served in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms\n";
@@ -478,8 +505,8 @@ TEST_F(ServerLsp, AChangedRangeIsAppliedWhereTheEditorCountsIt) {
                  {{{"range", {{"start", {{"line", 14}, {"character", 17}}}, {"end", {{"line", 14}, {"character", 19}}}}},
                    {"text", "25"}}}}});
     s.esegui();
-    EXPECT_EQ(in_breve(s.diagnostiche(treno)),
-              std::vector<std::string>{"15:8:errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)"});
+    // "1325" starts at unit 15 of the editor: the character before the keyword counts two.
+    EXPECT_EQ(in_breve(s.diagnostiche(treno)), std::vector<std::string>{"15:16:8:1"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <optional>
 #include <sstream>
 
-#include "author/meanings.h"
+#include "compiler/error_codes.h"
 #include "compiler/compiler.h"
 #include "platform/memory_folder.h"
 #include "tests/author/author_fixture.h"
@@ -149,23 +149,16 @@ TEST_F(Autore, ALineThatGivesNoCellsLeavesTheOutputFolderAsItWas) {
               (std::map<std::string, std::string>{{nome_celle_compilate(id), "vecchie celle"}}));
 }
 
-// Faulty description pairs, one per family of codes: every error in the
-// order found, with the line of the field last read (or, for the chainage
-// check and the pass, none), the position where the code has one, and the
-// exit status. What reaches the output folder is what the program's compiler
-// gives on the same files; the author's files stay as they were.
-struct Errore {
-    bool nel_treno;  // else in the line description
-    int32_t riga;    // 0: no line
-    int32_t codice;
-    std::optional<int32_t> posizione = std::nullopt;
-};
-
+// Faulty description pairs, one per family of codes: every error with the
+// line and column of the field that caused it, a note where a reading
+// stopped, and the exit status, as written by hand in
+// tests/author/diagnostics/NAME.err (the descriptions' folder left out).
+// What reaches the output folder is what the program's compiler gives on the
+// same files; the author's files stay as they were.
 struct CasoErrato {
     const char* nome;
     std::string linea;
     std::string treno;
-    std::vector<Errore> errori;
     int stato = stato::errori;
 };
 
@@ -198,63 +191,74 @@ const std::vector<CasoErrato>& casi_errati() {
     static const std::vector<CasoErrato> casi{
         {"NoGeneralSection",
          "lunghezza percorso,    22500\r\n[fine]\r\n",
-         treno_base,
-         {{false, 2, 102}}},
+         treno_base},
         {"LengthTooLargeGivesNoCells",
          "[generale]\r\nlunghezza percorso,    2000000\r\n[fine]\r\n",
-         treno_base,
-         {{false, 2, 1}}},
+         treno_base},
         {"RepetitionWithoutCodes",
          "[generale]\r\nlunghezza percorso,    22500\r\nripetizione segnali,    0    "
          ",50\r\n[curve]\r\n[fine]\r\n",
-         treno_base,
-         {{false, 3, 5}}},
-        {"CurveWithoutClass", con_linea("curvad,  1000,  500\r\n"), treno_base, {{false, 4, 103}}},
+         treno_base},
+        {"CurveWithoutClass", con_linea("curvad,  1000,  500\r\n"), treno_base},
         {"SignboardOnIndicatorBoards",
          con_linea("indicatori_vmax,  500,  90,  90,  90,  0,  90,  90,  90,  0\r\n"
                    "[indicazioni]\r\ncartello_indicatore,  500,   (PONTE)\r\n"),
-         treno_base,
-         {{false, 6, 6, 500}}},
+         treno_base},
         {"NumberWiderThanItsField",
          con_linea("pendenza,  99999999999,   3\r\n"),
-         treno_base,
-         {{false, 4, 25}}},
+         treno_base},
         {"LineBeyondTheCellsThenChainage",
          "[generale]\r\nlunghezza percorso,    22500\r\nprogressiva tre,  5010, 0, "
          "0\r\n[pendenze]\r\n"
          "pendenza,  30000,   3\r\n[fine]\r\n",
-         treno_base,
-         {{false, 5, 15, 30000}, {false, 0, 2}}},
-        {"TrainBeyondTheCells", linea_base, con_treno(segnale(30000)), {{true, 3, 15, 30000}}},
+         treno_base},
+        {"TrainBeyondTheCells", linea_base, con_treno(segnale(30000))},
         {"StationNotOnAMultipleOf50",
          linea_base,
-         con_treno(stazione(1325, "VALCHIARA'")),
-         {{true, 3, 8, 1325}}},
+         con_treno(stazione(1325, "VALCHIARA'"))},
         {"StationsTooClose",
          linea_base,
-         con_treno(stazione(1000, "PRIMA") + stazione(1300, "SECONDA")),
-         {{true, 4, 22, 1300}}},
+         con_treno(stazione(1000, "PRIMA") + stazione(1300, "SECONDA"))},
         {"SignalOnASignal",
          linea_base,
-         con_treno(segnale(1850) + segnale(1850)),
-         {{true, 4, 16, 1850}}},
+         con_treno(segnale(1850) + segnale(1850))},
         {"TrainNumberWiderThanItsField",
          linea_base,
-         "[generale]\r\nsabbia,    99999\r\n[fine]\r\n",
-         {{true, 2, 25}}},
+         "[generale]\r\nsabbia,    99999\r\n[fine]\r\n"},
         // Signals on cells 8, 9 and 10 before the warning board on cell 17;
         // signals on cells 34, 35 and 36 fill the first window before the
         // slowdown start on cell 41.
         {"PassErrorsInTheOrderFound",
          linea_base,
          con_treno(segnale(350) + segnale(400) + segnale(450) + segnale(1650) + segnale(1700) +
-                   segnale(1750) + "rallentamento,    2000,    60,  350, 1,  0,  0\r\n"),
-         {{true, 0, 11, 500}, {true, 0, 12, 2050}}},
+                   segnale(1750) + "rallentamento,    2000,    60,  350, 1,  0,  0\r\n")},
         {"CodeChangeOnCell1IsFatal",
          linea_base,
          con_treno("abbattimento,    50,    5\r\n"),
-         {{true, 0, 1250, 50}},
          stato::fallito},
+        {"SpeedWhoseFifthDoesNotFit",
+         linea_base,
+         "[generale]\r\nvelocita,    0,    1300\r\nvelocita,    1000,    90\r\n[fine]\r\n"},
+        {"FileEndsInsideASignal",
+         linea_base,
+         "[generale]\r\nsegnale,    1850,   2, 4, 0,  0, 0,    2,  2,0,0\r\n"},
+        {"RepetitionDistanceNotAMultipleOf50",
+         "[generale]\r\nlunghezza percorso,    22500\r\nripetizione segnali 4 codici,    25    "
+         ",0\r\n[curve]\r\n[fine]\r\n",
+         treno_base},
+        {"CodeCutOnATakenCell", linea_base,
+         con_treno(segnale(1850) + "abbattimento,    1900, 0\r\n")},
+        {"StationZoneNotAMultipleOf100", linea_base,
+         con_treno("stazione,    1000, 26,  250,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 0, 0, PRIMA\r\n")},
+        {"IndicatorBoardsOnASignboard",
+         con_linea("cartello_indicatore,  500,   (PONTE)\r\n[cartelli]\r\n"
+                   "indicatori_vmax,  500,  90,  90,  90,  0,  90,  90,  90,  0\r\n"),
+         treno_base},
+        {"StationStopCellAtTheOrigin", linea_base,
+         con_treno("stazione,    0, 24,  100,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 0, 0, PRIMA\r\n")},
+        {"LineOutOfRangeStopsTheTrainAtItsFirstSignal",
+         con_linea("pendenza,  30000,   3\r\n"),
+         con_treno("velocita,    0,    90\r\n" + segnale(1850) + segnale(2500))},
     };
     return casi;
 }
@@ -275,19 +279,12 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
     const Esito esito =
         strumento({"compile", file_linea, file_treno, "-o", destinazione.percorso().string()});
 
-    std::ostringstream attese;
-    for (const Errore& e : caso.errori) {
-        attese << (e.nel_treno ? file_treno : file_linea);
-        if (e.riga > 0) {
-            attese << ':' << e.riga;
-        }
-        attese << ": errore " << e.codice << ": " << significato(e.codice);
-        if (e.posizione) {
-            attese << " (posizione " << *e.posizione << " m)";
-        }
-        attese << '\n';
+    std::string errori = esito.errori;
+    const std::string cartella = (sorgenti.percorso() / "").string();
+    for (auto dove = errori.find(cartella); dove != std::string::npos; dove = errori.find(cartella)) {
+        errori.erase(dove, cartella.size());
     }
-    EXPECT_EQ(esito.errori, attese.str());
+    EXPECT_EQ(errori, test::dati_attesi(std::string("author/diagnostics/") + caso.nome + ".err"));
     EXPECT_EQ(esito.stato, caso.stato);
     EXPECT_EQ(contenuto(destinazione.percorso()),
               compilati_dal_programma({caso.linea, caso.treno}, identita_scenario()));
@@ -396,10 +393,12 @@ TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
     const std::string assente = (sorgenti / "assente.txt").string();
     const std::string uso_compile =
         "uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] "
-        "[--treno NUMERO] [--senza-tracciato]\n";
+        "[--treno NUMERO] [--senza-tracciato] [-WNOME] [-Wno-NOME] [--avvisi-come-errori] "
+        "[--formato testo|json|sarif]\n";
     const std::string uso_check =
         "uso: scenario-tool check FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO] "
-        "[--senza-tracciato]\n";
+        "[--senza-tracciato] [-WNOME] [-Wno-NOME] [--avvisi-come-errori] "
+        "[--formato testo|json|sarif]\n";
     const std::string uso_generale = "uso: scenario-tool COMANDO ..., COMANDO uno tra ";
     struct Caso {
         std::vector<std::string> argomenti;

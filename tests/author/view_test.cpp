@@ -195,10 +195,16 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     sbagliato.replace(sbagliato.find(valchiara), valchiara.size(), "stazione,    1325, 26,   ");
     cambia(sbagliato);
     EXPECT_FALSE(seguite.disegno_nuovo());
+    // The error at its field, then the note on what was not read.
     EXPECT_EQ(stato.diagnostiche,
-              std::vector<std::string>{treno().string() +
-                                       ":15: errore 8: posizione della stazione non multipla di 50 "
-                                       "(posizione 1325 m)"});
+              (std::vector<std::string>{
+                  treno().string() +
+                      ":15:14: errore 8: posizione della stazione non multipla di 50 "
+                      "(posizione 1325 m)",
+                  treno().string() +
+                      ":15:14: nota: la lettura del treno si ferma qui: le righe da qui in poi non "
+                      "sono lette, e velocita' e aderenza non sono riportate nelle celle dopo le "
+                      "righe gia' lette"}));
     EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA NUOVA");
     EXPECT_EQ(stato.nota, "Il disegno e' quello dell'ultima compilazione senza errori.");
 
@@ -225,7 +231,7 @@ TEST_F(Vista, WithoutAGoodCompilationTheLastOneWithCellsIsDrawn) {
     sorveglianza.file_linea = linea();
     sorveglianza.file_treno = treno();
     const DescrizioniSeguite seguite(sorveglianza);
-    EXPECT_EQ(seguite.stato().diagnostiche.size(), 1u);
+    EXPECT_EQ(seguite.stato().diagnostiche.size(), 2u);  // the error and its note
     EXPECT_FALSE(seguite.stato().disegno.is_null());
     EXPECT_EQ(seguite.stato().nota, "Il disegno e' quello di questa compilazione, che ha errori.");
 

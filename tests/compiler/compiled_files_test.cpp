@@ -381,14 +381,14 @@ TEST_F(ScritturaCompilati, WritesPlanThenTableThenCells) {
 
 TEST_F(ScritturaCompilati, ABusySlotStopsTheRunBeforeAnyFile) {
     struct Caso {
-        const char* codice;
+        int32_t codice;
         void (*occupa)(Modello&);
     };
     const Caso casi[] = {
-        {"1250", [](Modello& m) { m.tabella[voce::sfondi].valore1 = 1; }},
-        {"1250", [](Modello& m) { m.celle[1].dato1 = 180; }},
-        {"1251", [](Modello& m) { m.tabella[voce::sfondi].orario = 1; }},
-        {"1251", [](Modello& m) { m.celle[1].dato2 = -1; }},
+        {1250, [](Modello& m) { m.tabella[voce::sfondi].valore1 = 1; }},
+        {1250, [](Modello& m) { m.celle[1].dato1 = 180; }},
+        {1251, [](Modello& m) { m.tabella[voce::sfondi].orario = 1; }},
+        {1251, [](Modello& m) { m.celle[1].dato2 = -1; }},
     };
     for (const auto& caso : casi) {
         vecchi_file();

@@ -66,7 +66,7 @@ TEST(MemorizzaPercorso, WithoutCellsWritesNoCompiledFileAndNamesTheCode) {
 // What one run left: its errors, the fatal code if any, and the folder's files.
 struct Esito {
     std::vector<Segnalazione> segnalazioni;
-    std::optional<std::string> fatale;
+    std::optional<int32_t> fatale;
     std::map<std::string, std::string, std::less<>> file;
 
     bool operator==(const Esito&) const = default;

@@ -108,6 +108,43 @@ TEST(LettoreCampi, RemembersTheLineOfTheFieldLastRead) {
     }
 }
 
+// The trace of a reading: each field where it starts (line and column from
+// 1, in bytes), its own bytes, how it was read and what it gave.
+TEST(LettoreCampi, TracesEveryFieldWhereItStandsAndWhatItGave) {
+    TracciaLettura traccia;
+    LettoreCampi campi("- nota\r\nsegnale,  12abc ,\t7\r\n  x, 300\r\n", &traccia);
+    std::string riga;
+    ASSERT_TRUE(campo_chiave(campi, riga));
+    EXPECT_EQ(riga, "segnale");
+    EXPECT_EQ(campi.intero32(), 0);
+    EXPECT_EQ(campi.intero16(), 0);
+    EXPECT_EQ(campi.testo(), "x");
+    EXPECT_THROW(campi.intero8(), ErroreLettura);
+    ASSERT_EQ(traccia.campi.size(), 6u);
+    const auto& c = traccia.campi;
+    EXPECT_EQ(c[0].ruolo, RuoloCampo::commento);
+    EXPECT_EQ(c[0].byte, "- nota");
+    EXPECT_EQ(c[1].ruolo, RuoloCampo::chiave);
+    EXPECT_EQ(c[1].punto, (PuntoTesto{2, 1}));
+    EXPECT_FALSE(c[1].a_capo);
+    EXPECT_EQ(c[2].punto, (PuntoTesto{2, 11}));
+    EXPECT_EQ(c[2].byte, "12abc");
+    EXPECT_EQ(c[2].larghezza, 32);
+    EXPECT_FALSE(c[2].numero_pulito);
+    EXPECT_EQ(c[3].byte, "\t7");
+    EXPECT_TRUE(c[3].tabulazione);
+    EXPECT_TRUE(c[3].a_capo);
+    EXPECT_EQ(c[3].larghezza, 16);
+    EXPECT_EQ(c[4].punto, (PuntoTesto{3, 3}));
+    EXPECT_EQ(c[4].larghezza, 0);
+    EXPECT_EQ(c[5].valore, 300);
+    EXPECT_TRUE(c[5].numero_pulito);
+    EXPECT_TRUE(c[5].fuori_misura);
+    EXPECT_FALSE(traccia.oltre_la_fine);
+    EXPECT_THROW(campi.testo(), ErroreLettura);
+    EXPECT_TRUE(traccia.oltre_la_fine);
+}
+
 TEST(LettoreCampi, ReadsAFileOfTheFolderWholeAndFailsOnAMissingOne) {
     platform::MemoryFolder cartella;
     cartella.replace("linea.txt", "pendenza,  3000,   3\r\n");

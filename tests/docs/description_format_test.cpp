@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "author/tool.h"
+#include "compiler/error_codes.h"
 #include "compiler/track_model.h"
 #include "description/file_names.h"
 #include "tests/support/test_support.h"
@@ -174,6 +177,76 @@ TEST(RiferimentoDelFormato, SaysWhatTheCompilerDoes) {
             << "the reference no longer says this";
         affermazione.verifica();
     }
+}
+
+}  // namespace
+}  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// The rows of the Markdown table that follows `titolo` in `testo`, each cut
+// into its cells.
+std::vector<std::vector<std::string>> righe_tabella(const std::string& testo,
+                                                    std::string_view titolo) {
+    std::vector<std::vector<std::string>> righe;
+    std::size_t dove = testo.find(titolo);
+    if (dove == std::string::npos) {
+        return righe;
+    }
+    --dove;  // the line end before the header
+    while (dove != std::string::npos && testo.compare(dove, 2, "\n|") == 0) {
+        const std::size_t fine = testo.find('\n', dove + 1);
+        const std::string riga = testo.substr(dove + 2, fine - dove - 2);
+        std::vector<std::string> celle;
+        std::size_t inizio = 0;
+        for (std::size_t barra = riga.find(" |"); barra != std::string::npos;
+             barra = riga.find(" |", inizio)) {
+            std::string cella = riga.substr(inizio, barra - inizio);
+            cella.erase(0, cella.find_first_not_of(' '));
+            celle.push_back(cella);
+            inizio = barra + 2;
+        }
+        righe.push_back(std::move(celle));
+        dove = fine;
+    }
+    // The header and the line under it.
+    righe.erase(righe.begin(), righe.begin() + std::min<std::ptrdiff_t>(2, std::ssize(righe)));
+    return righe;
+}
+
+// The README's two tables are the table of codes, row by row; the format
+// reference names every code of it and no other.
+TEST(TabellaDeiCodici, TheReadmeAndTheReferenceHoldIt) {
+    const std::string readme = test::dati_attesi("../README.md");
+    const auto righe_avvisi = righe_tabella(readme, "| Name | Meaning |");
+    ASSERT_EQ(righe_avvisi.size(), avvisi.size());
+    for (std::size_t i = 0; i < avvisi.size(); ++i) {
+        std::string nome(1, '`');
+        nome.append(avvisi[i].nome).push_back('`');
+        EXPECT_EQ(righe_avvisi[i],
+                  (std::vector<std::string>{nome, std::string(avvisi[i].significato)}));
+    }
+    const auto righe_codici = righe_tabella(readme, "| Code | Meaning |");
+    ASSERT_EQ(righe_codici.size(), codici.size());
+    for (std::size_t i = 0; i < codici.size(); ++i) {
+        EXPECT_EQ(righe_codici[i], (std::vector<std::string>{std::to_string(codici[i].numero),
+                                                             std::string(codici[i].significato)}));
+    }
+
+    std::set<int32_t> nel_riferimento;
+    for (const auto& riga : righe_tabella(test::dati_attesi("../docs/description-format.md"),
+                                          "| Code | Cause | Found in | What stops |")) {
+        std::istringstream numeri(riga.at(0));
+        for (std::string numero; std::getline(numeri, numero, ',');) {
+            nel_riferimento.insert(std::stoi(numero));
+        }
+    }
+    std::set<int32_t> nella_tabella;
+    for (const VoceCodice& voce : codici) {
+        nella_tabella.insert(voce.numero);
+    }
+    EXPECT_EQ(nel_riferimento, nella_tabella);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ public:
     std::string read(std::string_view) const override { return {}; }
     void replace_parts(std::string_view, const Produttore&) override {
         ++scritture;
-        throw ErroreFatale("1250");
+        throw ErroreFatale(codice::contrassegno_occupato);
     }
     int scritture = 0;
 };

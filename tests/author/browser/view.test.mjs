@@ -344,7 +344,7 @@ test('view --watch redraws the open page on each save and shows a mistake beside
   const diagnostica = p.locator('#elenco-diagnostiche li.errore');
   await diagnostica.waitFor({ timeout: 2000 });
   assert.match(await diagnostica.textContent(),
-    /treno\.txt:15: errore 8: posizione della stazione non multipla di 50 \(posizione 1325 m\)/);
+    /treno\.txt:15:14: errore 8: posizione della stazione non multipla di 50 \(posizione 1325 m\)/);
   assert.match(await p.locator('#nota').textContent(), /ultima compilazione senza errori/);
   assert.equal(await p.locator('#stazioni li').count(), 21);
   assert.equal(await p.locator('#stazioni button[data-stazione="VALCHIARA NUOVA"]').count(), 1);

@@ -84,9 +84,12 @@ test('a mistake in the unsaved train is marked on its line, and its correction c
     textDocument: { uri: trenoUri, languageId: 'scenario-treno', version: 1, text: SBAGLIATA },
   });
   const errore = await quando((p) => p.uri === trenoUri && p.diagnostics.length > 0);
-  assert.deepEqual(errore.diagnostics.map((d) => [d.range.start.line, d.code, d.severity, d.message]), [
-    [14, 8, rpc.DiagnosticSeverity.Error, 'errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)'],
+  // The error at the position field, then a note on where the reading stopped.
+  assert.deepEqual(errore.diagnostics.map((d) => [d.range.start.line, d.range.start.character, d.code, d.severity]), [
+    [14, 13, 8, rpc.DiagnosticSeverity.Error], [14, 13, 8, rpc.DiagnosticSeverity.Information],
   ]);
+  assert.equal(errore.diagnostics[0].message,
+    'errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)');
   // Opened alone, the line was checked alone and said so; with its train beside it, it has nothing to mark.
   await quando((p) => p.uri === lineaUri && p.diagnostics.length === 0);
 

@@ -1,0 +1,568 @@
+#include "author/diagnostics.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "author/warnings.h"
+#include "compiler/encodings.h"
+
+namespace scenario::autore {
+
+namespace {
+
+// One description as read: its trace, what the judge made of it and the
+// names it goes by.
+struct Letta {
+    const TracciaLettura& traccia;
+    Giudizio giudizio;
+    std::string nome;  // the author's name for it
+
+    const CampoLetto& campo(std::size_t indice) const { return traccia.campi[indice]; }
+
+    // The keyword line that holds the field at `punto`, if any.
+    const RigaChiave* riga_a(PuntoTesto punto) const {
+        const RigaChiave* trovata = nullptr;
+        for (const RigaChiave& riga : giudizio.righe) {
+            const bool contiene_campo =
+                campo(riga.chiave).punto == punto ||
+                std::any_of(riga.valori.begin(), riga.valori.end(),
+                            [&](std::size_t v) { return campo(v).punto == punto; });
+            if (contiene_campo) {
+                trovata = &riga;
+            }
+        }
+        return trovata;
+    }
+    // The speed line whose limit was being laid when the reading stopped
+    // at `punto`: the one before the speed line read there, or the last one
+    // when the reading stopped elsewhere (at the end, laying the rest).
+    const RigaChiave* limite_in_vigore(PuntoTesto punto) const {
+        const RigaChiave* alla_fine = riga_a(punto);
+        const bool su_velocita = alla_fine != nullptr && alla_fine->parola->scritta == "velocita";
+        const RigaChiave* trovata = nullptr;
+        for (const RigaChiave& r : giudizio.righe) {
+            if (su_velocita && &r == alla_fine) {
+                break;
+            }
+            if (r.parola->scritta == "velocita" && r.valori.size() == 2) {
+                trovata = &r;
+            }
+        }
+        return trovata;
+    }
+    int64_t valore(const RigaChiave& riga, std::size_t k) const {
+        return k < riga.valori.size() ? campo(riga.valori[k]).valore : 0;
+    }
+};
+
+std::string numero(int64_t n) {
+    return std::to_string(n);
+}
+
+std::string_view nome_tipo_cella(uint8_t tipo) {
+    switch (tipo) {
+        case tipo_cella::segnale: return "un segnale";
+        case tipo_cella::fine_rallentamento: return "la fine di un rallentamento";
+        case tipo_cella::inizio_rallentamento: return "l'inizio di un rallentamento";
+        case tipo_cella::avviso_rallentamento: return "l'avviso di un rallentamento";
+        case tipo_cella::preavviso_rallentamento:
+            return "una delle quattro celle prima dell'avviso di un rallentamento";
+        case tipo_cella::indicatori_v_max: return "indicatori di velocita' massima";
+        case tipo_cella::fermata: return "la fermata di una stazione";
+        case tipo_cella::cambio_codice: return "un cambio di codice";
+        case tipo_cella::taglio_codice: return "un taglio di codice";
+        case tipo_cella::cartello: return "un cartello indicatore";
+        default: return "un oggetto";
+    }
+}
+
+// The cells a keyword line lays an object on, as the placement rules give them.
+std::vector<int32_t> celle_della_riga(const Letta& letta, const RigaChiave& riga) {
+    const auto v = [&](std::size_t k) { return static_cast<int32_t>(letta.valore(riga, k)); };
+    const std::string_view nome = riga.parola->scritta;
+    if (nome == "segnale" || nome == "indicatori_vmax" || nome == "cartello_indicatore") {
+        return {cella_punto(v(0))};
+    }
+    if (nome == "abbattimento") {
+        return {cella_tratto(v(0))};
+    }
+    if (nome == "rallentamento") {
+        const int32_t x = v(0);
+        std::vector<int32_t> celle{cella_punto(x), cella_punto(static_cast<int32_t>(
+                                                       std::clamp<int64_t>(int64_t{x} + v(2), 0, INT32_MAX)))};
+        if (x > 1500) {
+            celle.push_back(cella_punto(x - 1200));
+            if (v(4) != 0) {
+                for (int32_t n = 0; n < 4; ++n) {
+                    celle.push_back(cella_tratto(x - 1200) - n);
+                }
+            }
+        }
+        return celle;
+    }
+    if (nome == "stazione" && v(1) < 25) {
+        const int64_t posizione = v(0);
+        const int64_t lunghezza = v(2);
+        int64_t fine = 0;
+        if (v(1) == 5 || v(1) == 6) {
+            fine = posizione + 150;
+        } else if (v(1) == 7 || v(1) == 8) {
+            fine = posizione + lunghezza;
+        } else {
+            fine = static_cast<int64_t>(nearest(static_cast<double>(posizione) + static_cast<double>(lunghezza) / 2.0)) +
+                   (v(5) != 0 ? 50 : 0);
+        }
+        return {cella_stazione(static_cast<int32_t>(std::clamp<int64_t>(fine, INT32_MIN, INT32_MAX)))};
+    }
+    return {};
+}
+
+// The cells an occupied-cell error found taken, first the one tested first.
+std::vector<int32_t> celle_contese(int32_t codice_errore, const Letta& letta,
+                                   const RigaChiave& riga) {
+    const auto v = [&](std::size_t k) { return static_cast<int32_t>(letta.valore(riga, k)); };
+    switch (codice_errore) {
+        case codice::cartello_occupato:
+        case codice::indicatori_occupati:
+        case codice::segnale_occupato:
+        case codice::inizio_occupato: return {cella_punto(v(0))};
+        case codice::abbattimento_occupato: return {cella_tratto(v(0))};
+        case codice::avviso_occupato: return {cella_punto(v(0) - 1200)};
+        case codice::fine_occupata:
+            return {cella_punto(static_cast<int32_t>(std::clamp<int64_t>(int64_t{v(0)} + v(2), 0, INT32_MAX)))};
+        case codice::preavviso_occupato: {
+            std::vector<int32_t> celle;
+            for (int32_t n = 0; n < 4; ++n) {
+                celle.push_back(cella_tratto(v(0) - 1200) - n);
+            }
+            return celle;
+        }
+        default: return {};
+    }
+}
+
+// The first chainage line whose first or second value is not a multiple of
+// 50 (a third value of 1 adds 100 to the second), where code 2 comes from.
+PuntoTesto progressiva_non_multipla(const Letta& linea) {
+    for (const RigaChiave& riga : linea.giudizio.righe) {
+        if (riga.parola->campi.size() != 3 || riga.parola->anche != "progressiva" ||
+            riga.valori.size() != 3) {
+            continue;
+        }
+        const int64_t secondo = codifica::fine_progressiva(static_cast<int32_t>(linea.valore(riga, 1)),
+                                                           static_cast<int32_t>(linea.valore(riga, 2)));
+        if (linea.valore(riga, 0) % 50 != 0 || secondo % 50 != 0) {
+            return linea.campo(riga.chiave).punto;
+        }
+    }
+    return {};
+}
+
+class Costruttore {
+public:
+    Costruttore(const Compilazione& compilazione, const Letta& linea, const Letta& treno,
+                const Identita& id)
+        : c_(compilazione), linea_(linea), treno_(treno), id_(id) {}
+
+    void errori(std::vector<Diagnostica>& elenco);
+
+private:
+    const Letta& letta_di(const std::string& file) const {
+        return file == nome_descrizione_linea(id_) ? linea_ : treno_;
+    }
+    Diagnostica errore(const Segnalazione& s, std::size_t indice);
+    std::optional<Diagnostica> nota(const Segnalazione& s, std::size_t indice) const;
+    std::string chi_occupa(int32_t codice_errore, const Letta& letta, const RigaChiave& riga,
+                           const CampoLetto& campo_errore) const;
+    std::string causa(const Segnalazione& s, const Letta& letta, PuntoTesto& punto) const;
+    void dalla_posa(int32_t codice_errore, int32_t posizione, Diagnostica& d) const;
+    bool ripetuto(std::size_t indice) const;
+
+    const Compilazione& c_;
+    const Letta& linea_;
+    const Letta& treno_;
+    const Identita& id_;
+};
+
+// The train half restates an error the line half left (a position out of
+// range) at its first signal or slowdown, a line itself within range.
+bool Costruttore::ripetuto(std::size_t indice) const {
+    const auto& s = c_.modello.segnalazioni;
+    if (indice == 0 || s[indice].codice != codice::fuori_linea ||
+        s[indice - 1].codice != codice::fuori_linea ||
+        s[indice - 1].file != nome_descrizione_linea(id_) ||
+        s[indice].file != nome_descrizione_treno(id_)) {
+        return false;
+    }
+    const RigaChiave* riga = treno_.riga_a(s[indice].punto);
+    return riga != nullptr && !riga->valori.empty() &&
+           (riga->parola->scritta == "segnale" || riga->parola->scritta == "rallentamento") &&
+           entro_linea(static_cast<int32_t>(treno_.valore(*riga, 0)), c_.modello.ultima_cella());
+}
+
+std::string Costruttore::chi_occupa(int32_t codice_errore, const Letta& letta,
+                                    const RigaChiave& riga, const CampoLetto& campo_errore) const {
+    const auto& celle = c_.modello.celle;
+    for (const int32_t cella : celle_contese(codice_errore, letta, riga)) {
+        if (cella < 0 || static_cast<std::size_t>(cella) >= celle.size() ||
+            cella_libera(celle[static_cast<std::size_t>(cella)])) {
+            continue;
+        }
+        std::string testo = ": nella cella " + numero(cella) + " (" +
+                            numero(codifica::metro_tratto(cella)) + " m) c'e' gia' " +
+                            std::string(nome_tipo_cella(celle[static_cast<std::size_t>(cella)].tipo));
+        // The last line laid there before this one, line description first.
+        std::optional<std::pair<const Letta*, const RigaChiave*>> autore;
+        for (const Letta* l : {&linea_, &treno_}) {
+            for (const RigaChiave& r : l->giudizio.righe) {
+                if (&r == &riga || (l == &letta && l->campo(r.chiave).punto.riga >=
+                                                       campo_errore.punto.riga)) {
+                    continue;
+                }
+                const auto posate = celle_della_riga(*l, r);
+                if (std::find(posate.begin(), posate.end(), cella) != posate.end()) {
+                    autore = std::pair{l, &r};
+                }
+            }
+        }
+        if (autore) {
+            const auto& [l, r] = *autore;
+            testo += ", della riga " + numero(l->campo(r->chiave).punto.riga) +
+                     (l == &letta ? std::string() : " di " + l->nome);
+        }
+        return testo;
+    }
+    return {};
+}
+
+std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoTesto& punto) const {
+    std::string testo = ": " + std::string(significato_causa(s.causa));
+    const auto& campi = letta.traccia.campi;
+    switch (s.causa) {
+        case CausaLettura::numero_fuori_misura: {
+            if (campi.empty() || !campi.back().fuori_misura) {
+                break;
+            }
+            const CampoLetto& campo = campi.back();
+            punto = campo.punto;
+            const int64_t minimo = campo.larghezza == 8 ? 0 : -(int64_t{1} << (campo.larghezza - 1));
+            const int64_t massimo = campo.larghezza == 8 ? 255 : (int64_t{1} << (campo.larghezza - 1)) - 1;
+            testo += ": " + numero(campo.valore) + " non sta in " + numero(campo.larghezza) +
+                     " bit (da " + numero(minimo) + " a " + numero(massimo) + ")";
+            if (const RigaChiave* riga = letta.riga_a(campo.punto)) {
+                const auto k = static_cast<std::size_t>(
+                    std::find(riga->valori.begin(), riga->valori.end(), campi.size() - 1) -
+                    riga->valori.begin());
+                if (k < riga->parola->campi.size()) {
+                    testo += ", campo " + std::string(riga->parola->campi[k].nome) + " di '" +
+                             std::string(riga->parola->scritta) + "'";
+                }
+            }
+            break;
+        }
+        case CausaLettura::oltre_la_fine:
+            if (!letta.giudizio.righe.empty()) {
+                const RigaChiave& riga = letta.giudizio.righe.back();
+                testo += ": '" + std::string(riga.parola->scritta) + "' della riga " +
+                         numero(letta.campo(riga.chiave).punto.riga) + " prende " +
+                         numero(static_cast<int64_t>(riga.parola->campi.size())) +
+                         " valori e il file ne ha " + numero(static_cast<int64_t>(riga.valori.size()));
+            }
+            break;
+        case CausaLettura::velocita_fuori_misura:
+            if (const RigaChiave* riga = letta.limite_in_vigore(s.punto)) {
+                punto = letta.campo(riga->valori[1]).punto;
+                testo += ": " + numero(letta.valore(*riga, 1)) + " km/h";
+            }
+            break;
+        default:
+            break;
+    }
+    return testo;
+}
+
+// The pass's errors have no line of their own: they name the signal or the
+// slowdown of the train description that asked for the code change.
+void Costruttore::dalla_posa(int32_t codice_errore, int32_t posizione, Diagnostica& d) const {
+    const int32_t cella = posizione / metri_per_cella;
+    const RigaChiave* trovata = nullptr;
+    for (const RigaChiave& r : treno_.giudizio.righe) {
+        const auto x = static_cast<int32_t>(treno_.valore(r, 0));
+        const std::string_view nome = r.parola->scritta;
+        const bool segnale = codice_errore == codice::segnale_senza_cambio && nome == "segnale" &&
+                             cella_punto(x) == cella;
+        const bool rallentamento =
+            nome == "rallentamento" &&
+            ((codice_errore == codice::finestra_senza_cambio && cella_punto(x) == cella) ||
+             (codice_errore == codice::rallentamento_senza_cambio && cella_punto(x) < cella));
+        if (segnale || rallentamento) {
+            trovata = &r;
+        }
+    }
+    if (trovata != nullptr) {
+        const PuntoTesto punto = treno_.campo(trovata->chiave).punto;
+        d.riga = punto.riga;
+        d.colonna = punto.colonna;
+    }
+}
+
+Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
+    const bool nel_treno = s.file.empty() || s.file == nome_descrizione_treno(id_);
+    const Letta& letta = nel_treno ? treno_ : linea_;
+    PuntoTesto punto = s.punto;
+    std::string messaggio(significato_codice(s.codice));
+    const RigaChiave* riga = punto.riga > 0 ? letta.riga_a(punto) : nullptr;
+    std::string occupante;
+    switch (s.codice) {
+        case codice::cartello_occupato:
+        case codice::abbattimento_occupato:
+        case codice::segnale_occupato:
+        case codice::avviso_occupato:
+        case codice::inizio_occupato:
+        case codice::fine_occupata:
+        case codice::preavviso_occupato:
+        case codice::indicatori_occupati:
+            if (riga != nullptr) {
+                occupante = chi_occupa(s.codice, letta, *riga, letta.campo(riga->chiave));
+            }
+            [[fallthrough]];
+        case codice::stazione_non_multipla:
+        case codice::fuori_linea:
+        case codice::stazioni_vicine:
+            if (riga != nullptr && !riga->valori.empty()) {
+                punto = letta.campo(riga->valori.front()).punto;
+            }
+            break;
+        case codice::ripetizione_inizio_non_multipla:
+            if (riga != nullptr && !riga->valori.empty()) {
+                punto = letta.campo(riga->valori.front()).punto;
+            }
+            break;
+        case codice::ripetizione_fine_non_multipla:
+            if (riga != nullptr && riga->valori.size() > 1) {
+                punto = letta.campo(riga->valori[1]).punto;
+            }
+            break;
+        case codice::ripetizione_senza_codici:
+        case codice::curva_non_valida:
+        case codice::troppe_stazioni:
+        case codice::stazione_all_origine:
+            if (riga != nullptr) {
+                punto = letta.campo(riga->chiave).punto;
+            }
+            break;
+        case codice::lettura_fallita:
+            messaggio += causa(s, letta, punto);
+            break;
+        case codice::progressiva_non_multipla:
+            punto = progressiva_non_multipla(linea_);
+            break;
+        default:
+            break;
+    }
+    if (ripetuto(indice)) {
+        messaggio = "dopo l'errore " + numero(s.codice) +
+                    " della descrizione della linea la lettura del treno si ferma al suo primo "
+                    "segnale o rallentamento";
+    }
+    if (s.posizione) {
+        messaggio += " (posizione " + numero(*s.posizione) + " m)";
+    }
+    messaggio += occupante;
+    Diagnostica d{letta.nome, punto.riga, punto.colonna, Gravita::errore, numero(s.codice),
+                  std::move(messaggio)};
+    if (s.codice == codice::segnale_senza_cambio || s.codice == codice::finestra_senza_cambio ||
+        s.codice == codice::rallentamento_senza_cambio) {
+        dalla_posa(s.codice, s.posizione.value_or(0), d);
+    }
+    return d;
+}
+
+std::optional<Diagnostica> Costruttore::nota(const Segnalazione& s, std::size_t indice) const {
+    const bool di_lettura = s.codice != codice::progressiva_non_multipla &&
+                            s.codice != codice::segnale_senza_cambio &&
+                            s.codice != codice::finestra_senza_cambio &&
+                            s.codice != codice::rallentamento_senza_cambio &&
+                            s.codice != codice::generale_mancante &&
+                            s.codice != codice::linea_mancante;
+    if (!di_lettura || s.file.empty() || s.causa == CausaLettura::file_illeggibile) {
+        return std::nullopt;
+    }
+    const Letta& letta = letta_di(s.file);
+    if (letta.traccia.campi.empty()) {
+        return std::nullopt;
+    }
+    const bool linea = &letta == &linea_;
+    std::string testo;
+    if (s.codice == codice::fuori_linea && !ripetuto(indice)) {
+        testo = linea ? "la descrizione della linea non e' letta da qui in poi; quella del treno "
+                        "e' letta fino al suo primo segnale o rallentamento"
+                      : "la lettura del treno si ferma qui, come alla fine del file: le righe da "
+                        "qui in poi non sono lette";
+    } else if (linea) {
+        testo = "la lettura della linea si ferma qui: le righe da qui in poi e la descrizione del "
+                "treno non sono lette, e le celle restano senza velocita' ne' aderenza";
+    } else {
+        testo = "la lettura del treno si ferma qui: le righe da qui in poi non sono lette, e "
+                "velocita' e aderenza non sono riportate nelle celle dopo le righe gia' lette";
+    }
+    const PuntoTesto punto = letta.traccia.campi.back().punto;
+    return Diagnostica{letta.nome, punto.riga, punto.colonna, Gravita::nota, numero(s.codice),
+                       std::move(testo)};
+}
+
+void Costruttore::errori(std::vector<Diagnostica>& elenco) {
+    const auto& segnalazioni = c_.modello.segnalazioni;
+    for (std::size_t i = 0; i < segnalazioni.size(); ++i) {
+        elenco.push_back(errore(segnalazioni[i], i));
+        if (auto n = nota(segnalazioni[i], i)) {
+            elenco.push_back(std::move(*n));
+        }
+    }
+    if (c_.fatale) {
+        // Both fatal slots are those of cell 1.
+        elenco.push_back({treno_.nome, 0, 0, Gravita::errore, numero(*c_.fatale),
+                          std::string(significato_codice(*c_.fatale)) + " (posizione " +
+                              numero(codifica::metro_tratto(1)) + " m)"});
+    }
+}
+
+// File order: the line description, the train description, then what has
+// no line; within a file by line and column. The error the compilation
+// ends with stays the last error.
+void in_ordine(std::vector<Diagnostica>& elenco, std::string_view linea) {
+    std::optional<Diagnostica> ultimo_errore;
+    const auto fine = std::find_if(elenco.rbegin(), elenco.rend(), [](const Diagnostica& d) {
+        return d.gravita == Gravita::errore;
+    });
+    if (fine != elenco.rend()) {
+        ultimo_errore = *fine;
+    }
+    const auto chiave = [linea](const Diagnostica& d) {
+        const int gruppo = d.riga == 0 ? 2 : d.file == linea ? 0 : 1;
+        return std::tuple{gruppo, d.riga, d.colonna};
+    };
+    std::stable_sort(elenco.begin(), elenco.end(), [&chiave](const Diagnostica& a, const Diagnostica& b) {
+        return chiave(a) < chiave(b);
+    });
+    if (!ultimo_errore) {
+        return;
+    }
+    const auto ultimo = std::find_if(elenco.rbegin(), elenco.rend(), [](const Diagnostica& d) {
+        return d.gravita == Gravita::errore;
+    });
+    if (*ultimo != *ultimo_errore) {
+        // After the last error in file order and the note that follows it.
+        const auto posto = std::find(elenco.begin(), elenco.end(), *ultimo_errore);
+        auto dopo = ultimo.base();
+        while (dopo != elenco.end() && dopo->gravita == Gravita::nota) {
+            ++dopo;
+        }
+        std::rotate(posto, posto + 1, dopo);
+    }
+}
+
+}  // namespace
+
+bool SceltaAvvisi::applica(std::string_view opzione) {
+    if (!opzione.starts_with("-W")) {
+        return false;
+    }
+    opzione.remove_prefix(2);
+    const bool spegni = opzione.starts_with("no-");
+    if (spegni) {
+        opzione.remove_prefix(3);
+    }
+    const auto voce = std::find_if(avvisi.begin(), avvisi.end(),
+                                   [opzione](const VoceAvviso& v) { return v.nome == opzione; });
+    if (voce == avvisi.end()) {
+        return false;
+    }
+    if (spegni) {
+        spenti_.insert(voce->avviso);
+    } else {
+        spenti_.erase(voce->avviso);
+    }
+    return true;
+}
+
+SceltaAvvisi SceltaAvvisi::nessuno() {
+    SceltaAvvisi scelta;
+    for (const VoceAvviso& voce : avvisi) {
+        scelta.spenti_.insert(voce.avviso);
+    }
+    return scelta;
+}
+
+std::size_t Diagnostiche::quante(Gravita gravita) const {
+    return static_cast<std::size_t>(std::count_if(
+        elenco.begin(), elenco.end(), [gravita](const Diagnostica& d) { return d.gravita == gravita; }));
+}
+
+Diagnostiche diagnostica(const CoppiaDescrizioni& coppia) {
+    TracceLettura tracce;
+    Diagnostiche uscita{{}, compila(coppia.testo_linea, coppia.testo_treno, coppia.id,
+                                    coppia.con_tracciato, &tracce)};
+    const Modello& modello = uscita.compilazione.modello;
+    // A reading stopped by an error in a description, or by a failure in
+    // either, did not reach that description's end.
+    const auto interrotta = [&modello](const std::string& file) {
+        return std::any_of(modello.segnalazioni.begin(), modello.segnalazioni.end(),
+                           [&file](const Segnalazione& s) {
+                               return s.file == file && s.codice != codice::progressiva_non_multipla;
+                           }) ||
+               std::any_of(modello.segnalazioni.begin(), modello.segnalazioni.end(),
+                           [](const Segnalazione& s) { return s.codice == codice::lettura_fallita; });
+    };
+    const auto giudica = [&](const TracciaLettura& traccia, Descrizione descrizione,
+                             std::string_view nome, const std::string& nome_programma) {
+        return giudica_lettura({traccia, descrizione, nome, coppia.con_tracciato != 0,
+                                !interrotta(nome_programma)},
+                               coppia.avvisi);
+    };
+    const std::string programma_linea = nome_descrizione_linea(coppia.id);
+    const std::string programma_treno = nome_descrizione_treno(coppia.id);
+    const Letta linea{tracce.linea,
+                      giudica(tracce.linea, Descrizione::linea, coppia.nome_linea, programma_linea),
+                      std::string(coppia.nome_linea)};
+    const Letta treno{tracce.treno,
+                      giudica(tracce.treno, Descrizione::treno, coppia.nome_treno, programma_treno),
+                      std::string(coppia.nome_treno)};
+    for (const Letta* letta : {&linea, &treno}) {
+        uscita.elenco.insert(uscita.elenco.end(), letta->giudizio.avvisi.begin(),
+                             letta->giudizio.avvisi.end());
+    }
+    Costruttore(uscita.compilazione, linea, treno, coppia.id).errori(uscita.elenco);
+    in_ordine(uscita.elenco, coppia.nome_linea);
+    return uscita;
+}
+
+std::string_view nome_gravita(Gravita gravita) {
+    switch (gravita) {
+        case Gravita::errore: return "errore";
+        case Gravita::avviso: return "avviso";
+        case Gravita::nota: return "nota";
+    }
+    return "";
+}
+
+std::string in_riga(const Diagnostica& d) {
+    std::string testo = d.file;
+    if (d.riga > 0) {
+        testo += ":" + numero(d.riga) + ":" + numero(d.colonna);
+    }
+    testo += ": ";
+    testo += nome_gravita(d.gravita);
+    if (d.gravita == Gravita::errore) {
+        testo += " " + d.codice;
+    }
+    testo += ": " + d.messaggio;
+    if (d.gravita == Gravita::avviso) {
+        testo += " [-W" + d.codice + "]";
+    }
+    return testo;
+}
+
+}  // namespace scenario::autore

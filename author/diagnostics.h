@@ -1,0 +1,86 @@
+#pragma once
+// Diagnostics of a pair of descriptions, for the author's tool and for any
+// editor that shows them: every error the compiler records, one note where a
+// reading stopped, and warnings wherever the compiler reads a line otherwise
+// than it looks.
+//
+// What this interface guarantees, for its callers outside the tool:
+// - `diagnostica` works on the two texts given, in memory: it reads no file
+//   and writes none, and each call starts from a fresh model.
+// - The compiled model and files are those the program's compiler gives on
+//   the same texts; warnings never change them.
+// - Lines and columns count from 1, columns in bytes; a diagnostic that
+//   belongs to no line has line 0 and column 0.
+// - Diagnostics come in file order (the line description, then the train
+//   description, then those of no line), except that the error the
+//   compilation ends with, when there is one, is always the last error.
+// - `codice` is the error's number ("25") or the warning's name
+//   ("valori-mancanti"), the same as in the README's tables; a note has
+//   the code of the error it follows.
+// - The names of warnings, the numbers of errors and the members below stay
+//   as they are; new members and new warning kinds may be added.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "author/tool.h"
+#include "compiler/error_codes.h"
+
+namespace scenario::autore {
+
+enum class Gravita : uint8_t { errore, avviso, nota };
+
+struct Diagnostica {
+    std::string file;
+    int32_t riga = 0;
+    int32_t colonna = 0;
+    Gravita gravita = Gravita::errore;
+    std::string codice;     // an error's number or a warning's name
+    std::string messaggio;  // the whole message, without the code
+
+    bool operator==(const Diagnostica&) const = default;
+};
+
+// Which warnings are given: all of them unless turned off.
+class SceltaAvvisi {
+public:
+    // Takes "-Wnome" or "-Wno-nome"; false for an option that names no kind.
+    bool applica(std::string_view opzione);
+    bool attivo(Avviso avviso) const { return !spenti_.contains(avviso); }
+    static SceltaAvvisi nessuno();
+
+private:
+    std::set<Avviso> spenti_;
+};
+
+struct CoppiaDescrizioni {
+    std::string_view testo_linea;
+    std::string_view nome_linea;  // the name the diagnostics give the line description
+    std::string_view testo_treno;
+    std::string_view nome_treno;
+    Identita id = identita_scenario();
+    int32_t con_tracciato = 1;
+    SceltaAvvisi avvisi;
+};
+
+struct Diagnostiche {
+    std::vector<Diagnostica> elenco;
+    Compilazione compilazione;
+
+    std::size_t quante(Gravita gravita) const;
+};
+
+Diagnostiche diagnostica(const CoppiaDescrizioni& coppia);
+
+// "errore", "avviso", "nota".
+std::string_view nome_gravita(Gravita gravita);
+
+// "FILE:LINE:COL: avviso: MESSAGE [-Wname]", "FILE:LINE:COL: errore 8:
+// MESSAGE", "FILE:LINE:COL: nota: MESSAGE"; without a line, "FILE: ...".
+std::string in_riga(const Diagnostica& diagnostica);
+
+}  // namespace scenario::autore

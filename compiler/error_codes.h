@@ -1,0 +1,202 @@
+#pragma once
+// Every code the compiler records and every kind of warning the author's
+// tool gives, each with its meaning, in one table: the readers take the
+// codes' numbers from here, the tool its messages, the fuzz target its list
+// of known codes, and the tests hold the format reference and the README to
+// it.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "description/field_reader.h"
+
+namespace scenario {
+
+// Error codes recorded in `codice_errore`, and the two fatal ones of the
+// compiled files.
+namespace codice {
+inline constexpr int32_t nessuno = 0;
+inline constexpr int32_t lunghezza_eccessiva = 1;
+inline constexpr int32_t progressiva_non_multipla = 2;
+inline constexpr int32_t ripetizione_inizio_non_multipla = 3;
+inline constexpr int32_t ripetizione_fine_non_multipla = 4;
+inline constexpr int32_t ripetizione_senza_codici = 5;
+inline constexpr int32_t cartello_occupato = 6;
+inline constexpr int32_t abbattimento_occupato = 7;
+inline constexpr int32_t stazione_non_multipla = 8;
+inline constexpr int32_t zona_non_multipla = 9;
+inline constexpr int32_t troppe_stazioni = 10;
+inline constexpr int32_t segnale_senza_cambio = 11;
+inline constexpr int32_t finestra_senza_cambio = 12;
+inline constexpr int32_t rallentamento_senza_cambio = 13;
+inline constexpr int32_t fuori_linea = 15;
+inline constexpr int32_t segnale_occupato = 16;
+inline constexpr int32_t avviso_occupato = 17;
+inline constexpr int32_t inizio_occupato = 18;
+inline constexpr int32_t fine_occupata = 19;
+inline constexpr int32_t preavviso_occupato = 20;
+inline constexpr int32_t indicatori_occupati = 21;
+inline constexpr int32_t stazioni_vicine = 22;
+inline constexpr int32_t stazione_all_origine = 24;
+inline constexpr int32_t lettura_fallita = 25;
+inline constexpr int32_t linea_mancante = 101;
+inline constexpr int32_t generale_mancante = 102;
+inline constexpr int32_t curva_non_valida = 103;
+// Fatal: cell 1 is not free where the compiled files' marker or check code goes.
+inline constexpr int32_t contrassegno_occupato = 1250;
+inline constexpr int32_t controllo_occupato = 1251;
+}  // namespace codice
+
+struct VoceCodice {
+    int32_t numero;
+    std::string_view significato;  // in the author's words, Italian
+};
+
+inline constexpr std::array<VoceCodice, 28> codici{{
+    {codice::lunghezza_eccessiva, "lunghezza del percorso negativa o oltre 1000000 m"},
+    {codice::progressiva_non_multipla,
+     "progressiva chilometrica con primo o secondo valore non multiplo di 50"},
+    {codice::ripetizione_inizio_non_multipla,
+     "primo valore di \"ripetizione segnali\" non multiplo di 50"},
+    {codice::ripetizione_fine_non_multipla,
+     "secondo valore di \"ripetizione segnali\" non multiplo di 50"},
+    {codice::ripetizione_senza_codici,
+     "\"ripetizione segnali\" non dice il numero di codici (manca \"4\" o \"9\")"},
+    {codice::cartello_occupato, "cartello indicatore su una cella gia' occupata"},
+    {codice::abbattimento_occupato, "abbattimento su una cella gia' occupata"},
+    {codice::stazione_non_multipla, "posizione della stazione non multipla di 50"},
+    {codice::zona_non_multipla, "lunghezza della zona di stazione non multipla di 100"},
+    {codice::troppe_stazioni,
+     "troppe stazioni: la tabella ne tiene 78 meno una per cartello indicatore"},
+    {codice::segnale_senza_cambio,
+     "segnale prima dell'avviso di rallentamento senza cella libera per il cambio di codice"},
+    {codice::finestra_senza_cambio,
+     "rallentamento senza cella libera per il cambio di codice in una finestra prima "
+     "dell'inizio"},
+    {codice::rallentamento_senza_cambio,
+     "rallentamento senza cella libera per il cambio di codice al suo interno o prima del "
+     "segnale che lo segue"},
+    {codice::fuori_linea, "posizione oltre la fine delle celle della linea"},
+    {codice::segnale_occupato, "segnale su una cella gia' occupata"},
+    {codice::avviso_occupato, "avviso del rallentamento su una cella gia' occupata"},
+    {codice::inizio_occupato, "inizio del rallentamento su una cella gia' occupata"},
+    {codice::fine_occupata, "fine del rallentamento su una cella gia' occupata"},
+    {codice::preavviso_occupato,
+     "una delle quattro celle prima dell'avviso del rallentamento e' gia' occupata"},
+    {codice::indicatori_occupati, "indicatori di velocita' massima su una cella gia' occupata"},
+    {codice::stazioni_vicine, "stazione a meno di 350 m dalla zona della stazione precedente"},
+    {codice::stazione_all_origine, "fermata della stazione troppo vicina all'origine della linea"},
+    {codice::lettura_fallita, "descrizione illeggibile"},
+    {codice::linea_mancante, "manca il file della descrizione della linea"},
+    {codice::generale_mancante, "manca la riga \"[generale]\""},
+    {codice::curva_non_valida,
+     "curva senza classe (una cifra da 1 a 6) o oltre la fine del tracciato"},
+    {codice::contrassegno_occupato,
+     "la cella 1 (50 m) non e' vuota: non c'e' posto per il contrassegno dei file compilati"},
+    {codice::controllo_occupato,
+     "la cella 1 (50 m) non e' vuota: non c'e' posto per il codice di controllo dei file "
+     "compilati"},
+}};
+
+// The causes of code 25, each with the words that follow its meaning.
+struct VoceCausa {
+    CausaLettura causa;
+    std::string_view significato;
+};
+
+inline constexpr std::array<VoceCausa, 9> cause_lettura{{
+    {CausaLettura::file_illeggibile, "file mancante o illeggibile"},
+    {CausaLettura::oltre_la_fine, "il file finisce prima dei valori della parola chiave"},
+    {CausaLettura::numero_fuori_misura, "numero fuori dai limiti del suo campo"},
+    {CausaLettura::velocita_fuori_misura,
+     "limite di velocita' il cui quinto non sta in un byte (da -2 a 1277 km/h)"},
+    {CausaLettura::valore_fuori_misura, "valore calcolato che non entra dove va"},
+    {CausaLettura::senza_lunghezza, "la descrizione della linea non ha la lunghezza del percorso"},
+    {CausaLettura::troppi_cartelli, "piu' di 80 cartelli indicatori"},
+    {CausaLettura::troppe_montagne, "piu' di 80 tratti \"montagna\""},
+    {CausaLettura::nome_troppo_lungo, "nome o testo di cartello oltre 65535 byte"},
+}};
+
+// The kinds of warning: a description the compiler reads otherwise than it
+// looks. The compiler itself never gives them.
+enum class Avviso : uint8_t {
+    valori_mancanti,
+    valori_in_piu,
+    parola_sconosciuta,
+    parola_altro_file,
+    parola_fuori_sezione,
+    maiuscole,
+    non_un_numero,
+    tabulazione,
+    non_entra,
+    ordine,
+    curve_sovrapposte,
+    terzo_commento,
+    ultima_riga,
+    dopo_fine,
+    testo_non_a_un_byte,
+    nome_tagliato,
+};
+
+struct VoceAvviso {
+    Avviso avviso;
+    std::string_view nome;  // for -Wnome and -Wno-nome, and in every message
+    std::string_view significato;
+};
+
+inline constexpr std::array<VoceAvviso, 16> avvisi{{
+    {Avviso::valori_mancanti, "valori-mancanti",
+     "la riga ha meno valori di quanti ne prende la sua parola chiave: i mancanti sono presi "
+     "dalla riga dopo"},
+    {Avviso::valori_in_piu, "valori-in-piu",
+     "la riga ha piu' valori di quanti ne prende la sua parola chiave: quelli in piu' sono "
+     "letti come parole chiave"},
+    {Avviso::parola_sconosciuta, "parola-chiave-sconosciuta",
+     "nessuna parola chiave in questo campo: la riga non e' letta"},
+    {Avviso::parola_altro_file, "parola-chiave-altro-file",
+     "parola chiave dell'altra descrizione: qui non e' letta"},
+    {Avviso::parola_fuori_sezione, "parola-chiave-fuori-sezione",
+     "parola chiave dell'altra parte della descrizione della linea (generale o no): qui non e' "
+     "letta"},
+    {Avviso::maiuscole, "maiuscole",
+     "parola chiave che va scritta in minuscolo: con le maiuscole non e' letta"},
+    {Avviso::non_un_numero, "non-un-numero", "valore che non e' un numero intero: letto come 0"},
+    {Avviso::tabulazione, "tabulazione",
+     "tabulazione tra i valori: il campo non e' un numero ed e' letto come 0"},
+    {Avviso::non_entra, "non-entra",
+     "valore che non entra nei bit in cui e' tenuto: ne e' tenuta solo una parte"},
+    {Avviso::ordine, "ordine", "righe dello stesso genere non in ordine crescente di posizione"},
+    {Avviso::curve_sovrapposte, "curve-sovrapposte",
+     "curva che comincia dentro la curva precedente"},
+    {Avviso::terzo_commento, "terzo-commento",
+     "terzo commento di fila: e' letto come parola chiave"},
+    {Avviso::ultima_riga, "ultima-riga",
+     "l'ultima riga del file non e' mai letta: va chiuso con \"[fine]\""},
+    {Avviso::dopo_fine, "dopo-fine", "righe dopo \"[fine]\": sono lette come le altre"},
+    {Avviso::testo_non_a_un_byte, "testo-non-a-un-byte",
+     "testo con caratteri di piu' byte (UTF-8): il simulatore mostra ogni byte come una "
+     "lettera"},
+    {Avviso::nome_tagliato, "nome-tagliato",
+     "nome tagliato da una virgola: il resto e' letto come parola chiave"},
+}};
+
+// The meaning of a code, or "" for a number that is no code.
+constexpr std::string_view significato_codice(int32_t numero) {
+    const auto* voce = std::find_if(codici.begin(), codici.end(),
+                                    [numero](const VoceCodice& v) { return v.numero == numero; });
+    return voce != codici.end() ? voce->significato : std::string_view{};
+}
+
+constexpr std::string_view significato_causa(CausaLettura causa) {
+    const auto* voce = std::find_if(cause_lettura.begin(), cause_lettura.end(),
+                                    [causa](const VoceCausa& v) { return v.causa == causa; });
+    return voce != cause_lettura.end() ? voce->significato : std::string_view{};
+}
+
+constexpr const VoceAvviso& voce_avviso(Avviso avviso) {
+    return avvisi[static_cast<std::size_t>(avviso)];
+}
+
+}  // namespace scenario

@@ -1,0 +1,340 @@
+// The diagnostics an author gets on a pair of descriptions: a warning for
+// each way a line can be read otherwise than it looks, none on descriptions
+// that read as they look, compiled files that warnings never change, and the
+// machine-readable forms.
+
+#include "author/diagnostics.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "author/diagnostic_output.h"
+#include "benchmarks/generated_line.h"
+#include "tests/author/author_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace scenario::autore {
+namespace {
+
+using nlohmann::json;
+
+Diagnostiche di(const std::string& linea, const std::string& treno, int32_t con_tracciato = 1,
+                SceltaAvvisi avvisi = {}) {
+    return diagnostica({linea, "linea.txt", treno, "treno.txt", identita_scenario(),
+                        con_tracciato, std::move(avvisi)});
+}
+
+std::vector<std::string> righe(const Diagnostiche& d) {
+    std::vector<std::string> testo;
+    for (const Diagnostica& x : d.elenco) {
+        testo.push_back(in_riga(x));
+    }
+    return testo;
+}
+
+// The text with `vecchio` replaced once; the test fails if it is not there.
+std::string cambiato(std::string testo, std::string_view vecchio, std::string_view nuovo) {
+    const auto dove = testo.find(vecchio);
+    EXPECT_NE(dove, std::string::npos) << vecchio;
+    if (dove != std::string::npos) {
+        testo.replace(dove, vecchio.size(), nuovo);
+    }
+    return testo;
+}
+
+TEST(Avvisi, DescriptionsThatReadAsTheyLookGiveNone) {
+    const auto scenario = test::descrizioni_scenario();
+    for (const int32_t con_tracciato : {1, 0}) {
+        EXPECT_EQ(righe(di(scenario.linea, scenario.treno, con_tracciato)), std::vector<std::string>{})
+            << con_tracciato;
+    }
+    for (const int32_t metri : {2000, 22500, 250000}) {
+        const auto generata = banco::genera_linea(metri);
+        EXPECT_EQ(righe(di(generata.linea, generata.treno)), std::vector<std::string>{}) << metri;
+    }
+    // Writings that look odd but read as they are meant.
+    const std::vector<std::pair<std::string, std::string>> pari{
+        {scenario.linea, cambiato(scenario.treno, "orologio,    17              10            0 ",
+                                  "orologio,    17,10,  0")},
+        {cambiato(scenario.linea, "lunghezza percorso", "Lunghezza Percorso"),
+         cambiato(cambiato(scenario.treno, "numero vetture", "NUMERO VETTURE"), "[stazioni]",
+                  "[STAZIONI]")},
+        {cambiato(scenario.linea, "[pendenze]", "[pendenze]\r\n-- salite\r\n-- e discese"),
+         cambiato(scenario.treno, "[segnali]", "[segnali]\r\n- uno\r\n- due")},
+        {scenario.linea + "\r\n\r\n", cambiato(scenario.treno, "sabbia,    80", "sabbia,    80,")},
+        {scenario.linea, cambiato(scenario.treno, "VALCHIARA'", "VAL D'ORO DI SOPRA")},
+    };
+    for (const auto& [linea, treno] : pari) {
+        EXPECT_EQ(righe(di(linea, treno)), std::vector<std::string>{});
+    }
+}
+
+struct Sbaglio {
+    const char* nome;
+    bool nel_treno;  // else in the line description
+    std::string vecchio;
+    std::string nuovo;
+    // Every warning expected: file ("linea.txt" or "treno.txt"), line, name.
+    std::vector<std::tuple<std::string, int32_t, std::string>> attesi;
+};
+
+TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
+    const std::string segnale_3400 = "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0";
+    const std::string rossavella =
+        "stazione,    2650, 26,  200,  0, 0, 0,  0,0,0,  0,0,0,    0,   0, 0, 0, ROSSAVELLA";
+    const std::vector<Sbaglio> sbagli{
+        {"signal with 10 values", true, segnale_3400,
+         "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0",
+         {{"treno.txt", 39, "valori-mancanti"}}},
+        {"signal with 12 values", true, segnale_3400,
+         "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0, 7",
+         {{"treno.txt", 39, "valori-in-piu"}}},
+        {"station with a field too few", true, rossavella,
+         "stazione,    2650, 26,  200,  0, 0, 0,  0,0,0,  0,0,0,    0,   0, 0, ROSSAVELLA",
+         {{"treno.txt", 16, "valori-mancanti"}, {"treno.txt", 16, "non-un-numero"}}},
+        {"pendeza", false, "pendenza,  3000", "pendeza,  3000",
+         {{"linea.txt", 19, "parola-chiave-sconosciuta"}}},
+        {"stazoine", true, "stazione,    1300", "stazoine,    1300",
+         {{"treno.txt", 15, "parola-chiave-sconosciuta"}}},
+        {"ralentamento", true, "rallentamento,", "ralentamento,",
+         {{"treno.txt", 36, "parola-chiave-sconosciuta"}}},
+        {"segnal", true, "segnale,    1850", "segnal,    1850",
+         {{"treno.txt", 38, "parola-chiave-sconosciuta"}}},
+        {"speed line in the line description", false, "[fine]", "velocita,  0,  30\r\n[fine]",
+         {{"linea.txt", 30, "parola-chiave-altro-file"}}},
+        {"gradient line in the train description", true, "[codici]", "pendenza,  0,  5\r\n[codici]",
+         {{"treno.txt", 57, "parola-chiave-altro-file"}}},
+        {"general keyword after the general section", false, "[fine]", "sfondo uno,  1\r\n[fine]",
+         {{"linea.txt", 30, "parola-chiave-fuori-sezione"}}},
+        {"feature keyword in the general section", false, "sfondo uno",
+         "pendenza,  0,  5\r\nsfondo uno", {{"linea.txt", 6, "parola-chiave-fuori-sezione"}}},
+        {"capital P", false, "progressiva chilometrica uno", "Progressiva chilometrica uno",
+         {{"linea.txt", 3, "maiuscole"}}},
+        {"a word for a number", true, "velocita,      50,    90", "velocita,      50,    ottanta",
+         {{"treno.txt", 12, "non-un-numero"}}},
+        {"a decimal", true, "aderenza,    2000,    96", "aderenza,    2000,    9.6",
+         {{"treno.txt", 8, "non-un-numero"}}},
+        {"letters after digits", true, "aderenza,    2000,    96", "aderenza,    2000,    12abc",
+         {{"treno.txt", 8, "non-un-numero"}}},
+        {"an empty value", true, "aderenza,    2000,    96", "aderenza,    2000,",
+         {{"treno.txt", 8, "non-un-numero"}}},
+        {"a tab", true, "rallentamento,    2000,    60,  350", "rallentamento,    2000,    60,\t350",
+         {{"treno.txt", 36, "tabulazione"}}},
+        {"adhesion 300", true, "aderenza,    2000,    96", "aderenza,    2000,    300",
+         {{"treno.txt", 8, "non-entra"}}},
+        {"gradient 200", false, "pendenza,  3000,   3", "pendenza,  3000,   200",
+         {{"linea.txt", 19, "non-entra"}}},
+        {"signal time 300", true, segnale_3400,
+         "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 300", {{"treno.txt", 39, "non-entra"}}},
+        {"gradients out of order", false, "pendenza,  3000", "pendenza,  8000",
+         {{"linea.txt", 20, "ordine"}}},
+        {"curves out of order", false, "curvas2,  7000", "curvas2,  1000",
+         {{"linea.txt", 12, "ordine"}}},
+        {"a curve inside the one before", false, "curvas2,  7000", "curvas2,  4000",
+         {{"linea.txt", 12, "curve-sovrapposte"}}},
+        {"stretches out of order", false, "montagna,   1000,", "montagna,   100,",
+         {{"linea.txt", 23, "ordine"}}},
+        {"speed limits out of order", true, "velocita,   0,", "velocita,   100,",
+         {{"treno.txt", 12, "ordine"}}},
+        {"adhesion out of order", true, "aderenza,    3000", "aderenza,    1000",
+         {{"treno.txt", 9, "ordine"}}},
+        {"a comma in a station name", true, "VALCHIARA'", "VAL,CHIARA",
+         {{"treno.txt", 15, "nome-tagliato"}}},
+        {"a third comment line", true, "[segnali]", "[segnali]\r\n- a\r\n- b\r\n- c",
+         {{"treno.txt", 40, "terzo-commento"}}},
+        {"a signal on the last line", true, "[codici]\r\n[fine]",
+         "[codici]\r\nsegnale,    24500,   2, 5, 0,  0, 0,    2,  5,0,0, 0",
+         {{"treno.txt", 58, "ultima-riga"}}},
+        {"lines after [fine]", false, "[fine]", "[fine]\r\n[fine]",
+         {{"linea.txt", 31, "dopo-fine"}}},
+        {"a UTF-8 name", true, "VALCHIARA'", "CITT\xC3\x80",
+         {{"treno.txt", 15, "testo-non-a-un-byte"}}},
+    };
+    const auto scenario = test::descrizioni_scenario();
+    for (const Sbaglio& sbaglio : sbagli) {
+        const std::string linea =
+            sbaglio.nel_treno ? scenario.linea : cambiato(scenario.linea, sbaglio.vecchio, sbaglio.nuovo);
+        const std::string treno =
+            sbaglio.nel_treno ? cambiato(scenario.treno, sbaglio.vecchio, sbaglio.nuovo) : scenario.treno;
+        std::vector<std::tuple<std::string, int32_t, std::string>> avvisi;
+        for (const Diagnostica& d : di(linea, treno).elenco) {
+            if (d.gravita == Gravita::avviso) {
+                avvisi.emplace_back(d.file, d.riga, d.codice);
+            }
+        }
+        EXPECT_EQ(avvisi, sbaglio.attesi) << sbaglio.nome;
+    }
+}
+
+TEST(Avvisi, MessagesNameWhatWasMeant) {
+    const auto scenario = test::descrizioni_scenario();
+    const auto d = di(scenario.linea, cambiato(scenario.treno, "segnale,    1850", "segnal,    1850"));
+    ASSERT_EQ(d.elenco.size(), 1u);
+    EXPECT_EQ(in_riga(d.elenco[0]),
+              "treno.txt:38:1: avviso: 'segnal' non contiene nessuna parola chiave: la riga non e' "
+              "letta; forse 'segnale'? [-Wparola-chiave-sconosciuta]");
+    const auto mancanti = di(scenario.linea, cambiato(scenario.treno, ",0,0, 0\r\nsegnale,    3400",
+                                                     ",0,0\r\nsegnale,    3400"));
+    ASSERT_FALSE(mancanti.elenco.empty());
+    EXPECT_EQ(in_riga(mancanti.elenco[0]),
+              "treno.txt:38:1: avviso: 'segnale' prende 11 valori, la sua riga ne ha 10: tempo e i "
+              "seguenti sono presi dalla riga 39 [-Wvalori-mancanti]");
+}
+
+TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
+    const auto scenario = test::descrizioni_scenario();
+    const std::string treno = cambiato(cambiato(scenario.treno, "aderenza,    2000,    96",
+                                                "aderenza,    2000,    300"),
+                                       "segnale,    1850", "segnal,    1850");
+    EXPECT_EQ(di(scenario.linea, treno).quante(Gravita::avviso), 2u);
+    SceltaAvvisi senza_non_entra;
+    ASSERT_TRUE(senza_non_entra.applica("-Wno-non-entra"));
+    EXPECT_EQ(di(scenario.linea, treno, 1, senza_non_entra).quante(Gravita::avviso), 1u);
+    ASSERT_TRUE(senza_non_entra.applica("-Wnon-entra"));
+    EXPECT_EQ(di(scenario.linea, treno, 1, senza_non_entra).quante(Gravita::avviso), 2u);
+    EXPECT_EQ(di(scenario.linea, treno, 1, SceltaAvvisi::nessuno()).quante(Gravita::avviso), 0u);
+    EXPECT_FALSE(SceltaAvvisi{}.applica("-Wno-nessuno"));
+}
+
+// Warnings tell about the compilation and never change it: the same files
+// whether they are all on, all off, or the program's own compiler runs.
+TEST(Avvisi, NeverChangeTheCompiledBytes) {
+    const auto scenario = test::descrizioni_scenario();
+    const std::string treno = cambiato(cambiato(scenario.treno, "aderenza,    2000,    96",
+                                                "aderenza,    2000,    300"),
+                                       ",0,0, 0\r\nsegnale,    3400", ",0,0\r\nsegnale,    3400");
+    const Identita id = identita_scenario();
+    for (const auto& [linea, treno_] : {std::pair{scenario.linea, scenario.treno},
+                                       std::pair{scenario.linea, treno}}) {
+        const auto tutti = di(linea, treno_);
+        const auto nessuno = di(linea, treno_, 1, SceltaAvvisi::nessuno());
+        const auto programma = compila(linea, treno_, id, 1);
+        const auto nomi = file_compilati(programma, id);
+        ASSERT_EQ(nomi.size(), 3u);
+        for (const std::string& nome : nomi) {
+            EXPECT_EQ(tutti.compilazione.cartella.read(nome), programma.cartella.read(nome)) << nome;
+            EXPECT_EQ(nessuno.compilazione.cartella.read(nome), programma.cartella.read(nome)) << nome;
+        }
+        EXPECT_EQ(tutti.compilazione.modello.segnalazioni, programma.modello.segnalazioni);
+    }
+}
+
+// The SARIF log, field by field as SARIF 2.1.0 lays them out.
+TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
+    const std::vector<Diagnostica> elenco{
+        {"treno.txt", 38, 1, Gravita::avviso, "parola-chiave-sconosciuta", "'segnal' ..."},
+        {"treno.txt", 15, 14, Gravita::errore, "8", "posizione ..."},
+        {"treno.txt", 15, 14, Gravita::nota, "8", "la lettura ..."},
+        {"treno.txt", 0, 0, Gravita::errore, "1250", "la cella 1 ..."},
+    };
+    const json log = json::parse(in_sarif(elenco));
+    EXPECT_EQ(log["version"], "2.1.0");
+    EXPECT_EQ(log["$schema"], "https://json.schemastore.org/sarif-2.1.0.json");
+    ASSERT_EQ(log["runs"].size(), 1u);
+    const json& run = log["runs"][0];
+    EXPECT_EQ(run["tool"]["driver"]["name"], "scenario-tool");
+    const json& regole = run["tool"]["driver"]["rules"];
+    ASSERT_EQ(regole.size(), codici.size() + avvisi.size());
+    EXPECT_EQ(regole[0]["id"], "1");
+    EXPECT_EQ(regole[codici.size()]["id"], "valori-mancanti");
+    const json& risultati = run["results"];
+    ASSERT_EQ(risultati.size(), 4u);
+    const json& primo = risultati[0];
+    EXPECT_EQ(primo["ruleId"], "parola-chiave-sconosciuta");
+    EXPECT_EQ(regole[primo["ruleIndex"].get<std::size_t>()]["id"], "parola-chiave-sconosciuta");
+    EXPECT_EQ(primo["level"], "warning");
+    EXPECT_EQ(primo["message"]["text"], "'segnal' ...");
+    const json& posto = primo["locations"][0]["physicalLocation"];
+    EXPECT_EQ(posto["artifactLocation"]["uri"], "treno.txt");
+    EXPECT_EQ(posto["region"]["startLine"], 38);
+    EXPECT_EQ(posto["region"]["startColumn"], 1);
+    EXPECT_EQ(risultati[1]["level"], "error");
+    EXPECT_EQ(risultati[1]["ruleId"], "8");
+    EXPECT_EQ(risultati[2]["level"], "note");
+    // Without a line, the file alone.
+    EXPECT_FALSE(risultati[3]["locations"][0]["physicalLocation"].contains("region"));
+}
+
+TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
+    const auto scenario = test::descrizioni_scenario();
+    test::CartellaTemporanea cartella;
+    const auto linea = (cartella / "linea.txt").string();
+    const auto treno = (cartella / "treno.txt").string();
+    test::scrivi(linea, scenario.linea);
+    test::scrivi(treno, cambiato(cambiato(scenario.treno, "numero vetture", "numero vettura"),
+                                 "stazione,    1300", "stazione,    1325"));
+    const auto esito = test::strumento({"check", linea, treno, "--formato", "json"});
+    EXPECT_EQ(esito.stato, stato::errori);
+    EXPECT_EQ(esito.errori, "1 errore, 1 avviso\n");
+    const json uscita = json::parse(esito.uscita);
+    ASSERT_EQ(uscita["diagnostiche"].size(), 3u);
+    EXPECT_EQ(uscita["diagnostiche"][0]["codice"], "parola-chiave-sconosciuta");
+    EXPECT_EQ(uscita["diagnostiche"][0]["riga"], 2);
+    const json& errore = uscita["diagnostiche"][1];
+    EXPECT_EQ(errore["file"], treno);
+    EXPECT_EQ(errore["riga"], 15);
+    EXPECT_EQ(errore["colonna"], 14);
+    EXPECT_EQ(errore["gravita"], "errore");
+    EXPECT_EQ(errore["codice"], "8");
+    EXPECT_EQ(uscita["diagnostiche"][2]["gravita"], "nota");
+
+    // A message that quotes bytes of the single-byte set is still JSON.
+    test::scrivi(treno, cambiato(scenario.treno, "numero vetture", "numero vettur\xC0"));
+    for (const char* formato : {"json", "sarif"}) {
+        const auto latino = test::strumento({"check", linea, treno, "--formato", formato});
+        EXPECT_EQ(latino.stato, stato::pulito) << latino.errori;
+        EXPECT_TRUE(json::accept(latino.uscita)) << formato;
+    }
+}
+
+TEST(FormatiDiagnostiche, WarningsAsErrorsChangeOnlyTheStatus) {
+    const auto scenario = test::descrizioni_scenario();
+    test::CartellaTemporanea cartella;
+    const auto linea = (cartella / "linea.txt").string();
+    const auto treno = (cartella / "treno.txt").string();
+    test::scrivi(linea, scenario.linea);
+    test::scrivi(treno, cambiato(scenario.treno, "segnale,    1850", "segnal,    1850"));
+    EXPECT_EQ(test::strumento({"check", linea, treno}).stato, stato::pulito);
+    const auto severo = test::strumento({"check", linea, treno, "--avvisi-come-errori"});
+    EXPECT_EQ(severo.stato, stato::errori);
+    EXPECT_NE(severo.errori.find("0 errori, 1 avviso\n"), std::string::npos);
+    EXPECT_EQ(test::strumento({"check", linea, treno, "--avvisi-come-errori", "-Wno-parola-chiave-sconosciuta"})
+                  .stato,
+              stato::pulito);
+    EXPECT_EQ(test::strumento({"check", linea, treno, "-Wno-segnale"}).stato, stato::fallito);
+    EXPECT_EQ(test::strumento({"check", linea, treno, "--formato", "xml"}).stato, stato::fallito);
+}
+
+TEST(TabellaDeiCodici, EveryCodeAndWarningHasAMeaning) {
+    std::set<int32_t> numeri;
+    for (const VoceCodice& voce : codici) {
+        EXPECT_FALSE(voce.significato.empty()) << voce.numero;
+        EXPECT_TRUE(numeri.insert(voce.numero).second) << voce.numero;
+    }
+    // Every code the compiler may record, and the two fatal ones.
+    for (const int32_t numero : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19,
+                                 20, 21, 22, 24, 25, 101, 102, 103, 1250, 1251}) {
+        EXPECT_FALSE(significato_codice(numero).empty()) << numero;
+    }
+    EXPECT_EQ(numeri.size(), 28u);
+    std::set<std::string_view> nomi;
+    for (std::size_t i = 0; i < avvisi.size(); ++i) {
+        const VoceAvviso& voce = avvisi[i];
+        EXPECT_EQ(static_cast<std::size_t>(voce.avviso), i) << voce.nome;
+        EXPECT_FALSE(voce.significato.empty()) << voce.nome;
+        EXPECT_TRUE(nomi.insert(voce.nome).second) << voce.nome;
+        EXPECT_EQ(voce.nome.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string_view::npos)
+            << voce.nome;
+    }
+    for (const VoceCausa& causa : cause_lettura) {
+        EXPECT_FALSE(causa.significato.empty());
+    }
+}
+
+}  // namespace
+}  // namespace scenario::autore
