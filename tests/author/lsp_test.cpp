@@ -183,6 +183,21 @@ TEST_F(ServerLsp, PublishesTheCompilersErrorsOnTheirLinesForBothFilesOfThePair) 
     EXPECT_EQ(s.diagnostiche(linea), json::array());
 }
 
+TEST_F(ServerLsp, WarningsComeWithTheirNames) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    // Without "[fine]" the last line, a signal, is never read.
+    s.apri(treno, sostituisci(scenario.treno, "[codici]\r\n[fine]\r\n", ""));
+    s.esegui();
+    const json diagnostiche = s.diagnostiche(treno);
+    ASSERT_EQ(diagnostiche.size(), 1u);
+    EXPECT_EQ(diagnostiche[0]["severity"], 2);
+    EXPECT_EQ(diagnostiche[0]["code"], "ultima-riga");
+    EXPECT_EQ(diagnostiche[0]["range"]["start"]["line"], 55);
+    const std::string messaggio = diagnostiche[0]["message"];
+    EXPECT_TRUE(messaggio.ends_with(" [-Wultima-riga]")) << messaggio;
+}
+
 TEST_F(ServerLsp, ALineErrorIsShownOnTheLineFileAndEachChangeIsCheckedAgain) {
     Sessione s;
     s.apri(linea, scenario.linea);
