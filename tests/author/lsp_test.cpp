@@ -346,7 +346,7 @@ TEST_F(ServerLsp, ATenMegabyteDocumentAndABurstOfAThousandChangesAreAnswered) {
     s.apri(linea, scenario.linea);
     std::string grande = scenario.treno;
     while (grande.size() < 10 * 1024 * 1024) {
-        grande += "riga che non dice nulla\r\n";
+        grande += std::string(1000, 'x') + "\r\n";
     }
     s.apri(treno, grande);
     const int dopo_il_grande = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
@@ -360,7 +360,7 @@ TEST_F(ServerLsp, ATenMegabyteDocumentAndABurstOfAThousandChangesAreAnswered) {
     const auto durata = std::chrono::steady_clock::now() - inizio;
 
     EXPECT_TRUE(s.risposta(dopo_il_grande)["result"].is_array());
-    // Each of the 10 MB's lines is a warning: a thousand are shown, and one
+    // Each of the 10 MB's ten thousand lines is a warning: a thousand are shown, and one
     // note says how many more there are.
     json del_grande;
     for (const json& m : s.ricevuti()) {
