@@ -1,6 +1,7 @@
 #include "author/command_line.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/disk_folder.h"
 
@@ -18,6 +19,12 @@ Argomenti separa(std::span<const std::string> argomenti, std::string_view comand
     Argomenti separati;
     for (std::size_t i = 0; i < argomenti.size(); ++i) {
         const std::string& argomento = argomenti[i];
+        // After "--" every argument is a file, even one that starts with "-".
+        if (argomento == "--") {
+            separati.file.insert(separati.file.end(), argomenti.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                 argomenti.end());
+            break;
+        }
         const auto opzione = std::find_if(ammesse.begin(), ammesse.end(),
                                           [&](const Opzione& o) { return o.nome == argomento; });
         if (opzione == ammesse.end()) {
@@ -108,21 +115,58 @@ platform::DiskFolder cartella_di(const fs::path& file) {
     return platform::DiskFolder(file.has_parent_path() ? file.parent_path() : fs::path("."));
 }
 
+std::string in_mib(std::uint64_t byte) {
+    return std::to_string(byte >> 20) + " MiB";
+}
+
 }  // namespace
 
 std::string leggi_file(const fs::path& file) {
+    std::error_code errore;
+    const fs::file_status stato = fs::status(file, errore);
+    if (fs::exists(stato) && !fs::is_regular_file(stato)) {
+        throw ErroreFile("impossibile leggere " + file.string() +
+                         ": non e' un file regolare (una cartella, un dispositivo o una pipe)");
+    }
+    if (fs::is_regular_file(stato) && fs::file_size(file, errore) > limite_lettura) {
+        throw ErroreFile("impossibile leggere " + file.string() + ": ha piu' di " +
+                         in_mib(limite_lettura) + ", il massimo che lo strumento legge");
+    }
     try {
-        return cartella_di(file).read(file.filename().string());
+        return cartella_di(file).read(file.filename().string(), limite_lettura);
     } catch (const platform::FileError& guasto) {
         throw ErroreFile("impossibile leggere " + file.string() + ": " + guasto.reason());
     }
 }
 
 void scrivi_file(const fs::path& file, std::string_view byte) {
+    // A link to a file gives its content to that file and stays a link.
+    std::error_code errore;
+    const fs::path dove = fs::is_symlink(fs::symlink_status(file, errore)) && fs::is_regular_file(file, errore)
+                              ? fs::canonical(file, errore)
+                              : file;
     try {
-        cartella_di(file).replace(file.filename().string(), byte);
+        cartella_di(dove).replace(dove.filename().string(), byte);
     } catch (const platform::FileError& guasto) {
         throw ErroreFile("impossibile scrivere " + guasto.path() + ": " + guasto.reason());
+    }
+}
+
+void scrivi_uscita(const std::string* file, std::ostream& uscita, std::string_view byte) {
+    if (file == nullptr || *file == "-") {
+        uscita << byte;
+    } else {
+        scrivi_file(*file, byte);
+    }
+}
+
+void rifiuta_se_letto(const fs::path& scritto, std::span<const fs::path> letti) {
+    std::error_code errore;
+    for (const fs::path& letto : letti) {
+        if (fs::equivalent(scritto, letto, errore)) {
+            throw ErroreFile(scritto.string() + " e' anche il file letto " + letto.string() +
+                             ": scriverlo ne cancellerebbe il contenuto");
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // the errors that end a command with status 2, and the author's files read
 // and written whole.
 
+#include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -66,10 +68,28 @@ void richiedi_cartella(const std::filesystem::path& cartella);
 Identita identita_da(const Argomenti& argomenti,
                      const Identita& predefinita = identita_scenario());
 
-// The whole content of an author's file; ErroreFile if it cannot be read.
+// The most the tool reads of a file: far more than any description of the
+// longest line the compiler takes (1000000 m: a curve at every metre would
+// need some 30 MB) and than any compiled file (its plan is 20 MB).
+inline constexpr std::uint64_t limite_lettura = std::uint64_t{64} << 20;
+
+// The whole content of an author's file; ErroreFile if it cannot be read, is
+// not a regular file (a device or a pipe would never end, or never begin) or
+// holds more than `limite_lettura` bytes.
 std::string leggi_file(const std::filesystem::path& file);
 
-// Replaces an author's file whole; ErroreFile if it cannot be written.
+// Replaces an author's file whole; ErroreFile if it cannot be written. A
+// device or a pipe is written in place; a symbolic link to a file has that
+// file replaced.
 void scrivi_file(const std::filesystem::path& file, std::string_view byte);
+
+// The bytes to the file of an -o option, or to `uscita` without one or with
+// "-".
+void scrivi_uscita(const std::string* file, std::ostream& uscita, std::string_view byte);
+
+// ErroreFile when the file to write is one of those read (the same file,
+// under whatever name), before anything is written.
+void rifiuta_se_letto(const std::filesystem::path& scritto,
+                      std::span<const std::filesystem::path> letti);
 
 }  // namespace scenario::autore

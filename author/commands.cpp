@@ -90,15 +90,18 @@ constexpr Comando elenco[] = {
       linea. Ogni oggetto sta dove la descrizione lo pone. La fine della linea
       e' segnata; oltre, i 7000 m di margine di celle e tracciato sono piu'
       chiari. Senza il file del tracciato disegna solo il grafico.
-      -o FILE.svg         file del disegno, sostituito per intero
-                          (predefinito: l'uscita standard)
+      Un tracciato di una linea di lunghezza diversa da quella della tabella
+      (rimasto da una compilazione precedente) e' segnalato e non disegnato,
+      con stato 1.
+      -o FILE.svg         file del disegno, sostituito per intero; un
+                          dispositivo o una pipe e' scritto cosi' com'e', "-"
+                          e' l'uscita standard (predefinito: l'uscita
+                          standard)
       --linea, --treno    i nomi dei file compilati, come per compile
       --senza-margine     si ferma alla fine della linea: il margine non e'
                           disegnato
 )",
-     [](std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
-         return esegui_plot(argomenti, uscita);
-     }},
+     esegui_plot},
     {"view",
      "CARTELLA [-o FILE.html] [--linea NOME] [--treno NUMERO] | --watch FILE_LINEA FILE_TRENO "
      "[-o FILE.html] [--porta N] [--linea NOME] [--treno NUMERO] [--senza-tracciato]",
@@ -117,9 +120,11 @@ constexpr Comando elenco[] = {
       ridisegna da se'. Gli errori compaiono nella pagina, accanto all'ultimo
       disegno senza errori. Finisce con Ctrl-C; non scrive nulla se non il
       FILE.html dato con -o.
-      -o FILE.html        file della pagina, sostituito per intero
-                          (predefinito: l'uscita standard; con --watch e'
-                          scritto di nuovo a ogni disegno)
+      -o FILE.html        file della pagina, sostituito per intero; un
+                          dispositivo o una pipe e' scritto cosi' com'e', "-"
+                          e' l'uscita standard (predefinito: l'uscita
+                          standard; con --watch e' scritto di nuovo a ogni
+                          disegno)
       --porta N           porta di --watch su 127.0.0.1 (predefinita: una
                           libera)
       --linea, --treno    i nomi dei file compilati, come per compile
@@ -157,6 +162,12 @@ constexpr std::string_view conclusione =
 opzioni di ogni comando:
   -h, --help          mostra questo aiuto
   --version           scrive la versione
+  --                  fine delle opzioni: quello che segue e' un file, anche
+                      se comincia con "-"
+
+Le descrizioni e i file compilati letti devono essere file regolari di al
+piu' 64 MiB. Un file compilato e' sostituito solo quando il nuovo e' completo
+e scritto sul disco; i tre file di una compilazione cambiano insieme.
 
 I file FILE_LINEA e FILE_TRENO non sono mai cambiati ne' cancellati: il
 compilatore lavora su copie in una cartella sua.
@@ -179,9 +190,11 @@ stato di uscita:
   0   nessun errore
   1   errori nelle descrizioni o nella posa (con compile i file compilati sono
       scritti lo stesso, come fa il programma), o avvisi con
-      --avvisi-come-errori
-  2   errore fatale (1250, 1251), file illeggibile, file compilato troncato o
-      incoerente, o uso sbagliato
+      --avvisi-come-errori; con plot e view, un tracciato di un'altra linea
+      lasciato fuori dal disegno
+  2   errore fatale (1250, 1251), file illeggibile, file compilato troncato,
+      incoerente o piu' corto della linea piu' corta, uscita che non si puo'
+      scrivere, o uso sbagliato
 )";
 
 constexpr std::size_t larghezza_aiuto = 79;

@@ -143,6 +143,44 @@ std::string nome_leggibile(std::string_view nome) {
     return testo;
 }
 
+namespace {
+
+std::size_t minimo(Genere genere) {
+    return genere == Genere::celle ? static_cast<std::size_t>(ultima_cella_per(0)) + 1
+                                   : codifica::metri_del_piano(0);
+}
+
+std::string testo_troppo_corto(Genere genere, std::size_t record) {
+    const bool celle = genere == Genere::celle;
+    return std::string(celle ? "il file ha " : "il tracciato ha ") + numero(record) +
+           (celle ? " celle, meno delle " : " metri, meno dei ") + numero(minimo(genere)) +
+           " della linea piu' corta (0 m con i 7000 m di margine): non e' " +
+           (celle ? "un file delle celle compilato" : "un tracciato compilato");
+}
+
+}  // namespace
+
+TroppoCorto::TroppoCorto(Genere genere, std::size_t record)
+    : std::runtime_error(testo_troppo_corto(genere, record)) {}
+
+void richiedi_minimo(Genere genere, std::size_t record) {
+    if (genere != Genere::tabella && record < minimo(genere)) {
+        throw TroppoCorto(genere, record);
+    }
+}
+
+std::optional<std::string> tracciato_discorde(const Tracciato& tracciato, const Tabella& tabella) {
+    const int32_t lunghezza = tabella[voce::treno_e_linea].fine;
+    const int64_t del_piano = codifica::lunghezza_del_piano(tracciato.size());
+    if (del_piano == lunghezza) {
+        return std::nullopt;
+    }
+    return "il tracciato e' di una linea di " + std::to_string(del_piano) +
+           " m, la tabella di una linea di " + std::to_string(lunghezza) +
+           " m: non e' di questa compilazione (forse di una precedente, rimasto dopo una "
+           "compilazione senza tracciato) e non e' disegnato";
+}
+
 std::string messaggio(const compilato::FileNonValido& errore, Genere genere,
                       std::string_view byte) {
     using Difetto = compilato::FileNonValido::Difetto;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,23 @@ std::size_t prima_cella_oltre(const FineLinea& fine);
 // Nothing for an empty cell, or a type no compiler writes.
 std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
                                          const Tabella* tabella);
+
+// A file with fewer cells or plan metres than the compiler writes for the
+// shortest line (0 m, with its 7000 m margin): whatever it is, it is not a
+// compiled scenario.
+class TroppoCorto : public std::runtime_error {
+public:
+    TroppoCorto(Genere genere, std::size_t record);
+};
+
+// TroppoCorto when `record` cells, or plan metres, are fewer than those of
+// the shortest line; a table is never too short once it reads.
+void richiedi_minimo(Genere genere, std::size_t record);
+
+// Words for a plan whose length is not that of the line the table gives
+// (an older plan of another line left beside the cells); nothing when the
+// two agree.
+std::optional<std::string> tracciato_discorde(const Tracciato& tracciato, const Tabella& tabella);
 
 // One line naming the byte where the file stops following its layout and
 // what is wrong there; `byte` is the whole file.

@@ -1,6 +1,7 @@
 #include "author/diagnostics.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -69,13 +70,23 @@ std::string_view nome_tipo_cella(uint8_t tipo) {
         case tipo_cella::avviso_rallentamento: return "l'avviso di un rallentamento";
         case tipo_cella::preavviso_rallentamento:
             return "una delle quattro celle prima dell'avviso di un rallentamento";
-        case tipo_cella::indicatori_v_max: return "indicatori di velocita' massima";
+        case tipo_cella::indicatori_v_max: return "una coppia di indicatori di velocita' massima";
         case tipo_cella::fermata: return "la fermata di una stazione";
         case tipo_cella::cambio_codice: return "un cambio di codice";
         case tipo_cella::taglio_codice: return "un taglio di codice";
         case tipo_cella::cartello: return "un cartello indicatore";
         default: return "un oggetto";
     }
+}
+
+int32_t in_32(int64_t valore) {
+    return static_cast<int32_t>(std::clamp<int64_t>(valore, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// A slowdown's end, x + l, held in 32 bits as the placement holds it.
+int32_t fine_rallentamento(int32_t x, int32_t lunghezza) {
+    return in_32(int64_t{x} + lunghezza);
 }
 
 // The cells a keyword line lays an object on, as the placement rules give them.
@@ -90,8 +101,7 @@ std::vector<int32_t> celle_della_riga(const Letta& letta, const RigaChiave& riga
     }
     if (nome == "rallentamento") {
         const int32_t x = v(0);
-        std::vector<int32_t> celle{cella_punto(x), cella_punto(static_cast<int32_t>(
-                                                       std::clamp<int64_t>(int64_t{x} + v(2), 0, INT32_MAX)))};
+        std::vector<int32_t> celle{cella_punto(x), cella_punto(fine_rallentamento(x, v(2)))};
         if (x > 1500) {
             celle.push_back(cella_punto(x - 1200));
             if (v(4) != 0) {
@@ -114,7 +124,7 @@ std::vector<int32_t> celle_della_riga(const Letta& letta, const RigaChiave& riga
             fine = static_cast<int64_t>(nearest(static_cast<double>(posizione) + static_cast<double>(lunghezza) / 2.0)) +
                    (v(5) != 0 ? 50 : 0);
         }
-        return {cella_stazione(static_cast<int32_t>(std::clamp<int64_t>(fine, INT32_MIN, INT32_MAX)))};
+        return {cella_stazione(in_32(fine))};
     }
     return {};
 }
@@ -131,7 +141,7 @@ std::vector<int32_t> celle_contese(int32_t codice_errore, const Letta& letta,
         case codice::abbattimento_occupato: return {cella_tratto(v(0))};
         case codice::avviso_occupato: return {cella_punto(v(0) - 1200)};
         case codice::fine_occupata:
-            return {cella_punto(static_cast<int32_t>(std::clamp<int64_t>(int64_t{v(0)} + v(2), 0, INT32_MAX)))};
+            return {cella_punto(fine_rallentamento(v(0), v(2)))};
         case codice::preavviso_occupato: {
             std::vector<int32_t> celle;
             for (int32_t n = 0; n < 4; ++n) {
@@ -402,8 +412,10 @@ std::optional<Diagnostica> Costruttore::nota(const Segnalazione& s, std::size_t 
                       : "la lettura del treno si ferma qui, come alla fine del file: le righe da "
                         "qui in poi non sono lette";
     } else if (linea) {
-        testo = "la lettura della linea si ferma qui: le righe da qui in poi e la descrizione del "
-                "treno non sono lette, e le celle restano senza velocita' ne' aderenza";
+        testo = std::string("la lettura della linea si ferma qui: le righe da qui in poi e la "
+                            "descrizione del treno non sono lette, e ") +
+                (c_.modello.celle.empty() ? "nulla e' compilato: non ci sono celle"
+                                          : "le celle restano senza velocita' ne' aderenza");
     } else {
         testo = "la lettura del treno si ferma qui: le righe da qui in poi non sono lette, e "
                 "velocita' e aderenza non sono riportate nelle celle dopo le righe gia' lette";
@@ -504,7 +516,7 @@ std::size_t Diagnostiche::quante(Gravita gravita) const {
 Diagnostiche diagnostica(const CoppiaDescrizioni& coppia) {
     TracceLettura tracce;
     Diagnostiche uscita{{}, compila(coppia.testo_linea, coppia.testo_treno, coppia.id,
-                                    coppia.con_tracciato, &tracce)};
+                                    coppia.con_tracciato, coppia.destinazione, &tracce)};
     const Modello& modello = uscita.compilazione.modello;
     // A reading stopped by an error in a description, or by a failure in
     // either, did not reach that description's end.

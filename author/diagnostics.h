@@ -6,7 +6,8 @@
 //
 // What this interface guarantees, for its callers outside the tool:
 // - `diagnostica` works on the two texts given, in memory: it reads no file
-//   and writes none, and each call starts from a fresh model.
+//   and writes none but the compiled files into `destinazione` when that is
+//   given, and each call starts from a fresh model.
 // - The compiled model and files are those the program's compiler gives on
 //   the same texts; warnings never change them.
 // - Lines and columns count from 1, columns in bytes; a diagnostic that
@@ -65,6 +66,9 @@ struct CoppiaDescrizioni {
     Identita id = identita_scenario();
     int32_t con_tracciato = 1;
     SceltaAvvisi avvisi;
+    // Where the compiled files go, when they are to be kept: written there
+    // straight from the model as one set. Without it nothing is written.
+    platform::Folder* destinazione = nullptr;
 };
 
 struct Diagnostiche {

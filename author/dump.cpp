@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <ostream>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -81,63 +82,99 @@ std::string in_testo(const ordered_json& valore) {
     return valore.dump();
 }
 
-// Text: a comment line, then one record per line, "nome=valore" apart by
-// blanks. JSON: one object naming the file, with the list of records.
-std::string documento(std::string_view commento, std::string_view nome, std::string_view lista,
-                      const std::vector<Coppie>& record, Formato formato) {
-    if (formato == Formato::testo) {
-        std::string uscita = "# " + std::string(commento) + "\n";
-        for (const Coppie& coppie : record) {
-            for (std::size_t i = 0; i < coppie.size(); ++i) {
-                uscita += i > 0 ? " " : "";
-                uscita.append(coppie[i].first).append("=").append(in_testo(coppie[i].second));
-            }
-            uscita += "\n";
-        }
-        return uscita;
+// One record in the text form: "nome=valore" apart by blanks.
+std::string riga_di_testo(const Coppie& coppie) {
+    std::string uscita;
+    for (std::size_t i = 0; i < coppie.size(); ++i) {
+        uscita += i > 0 ? " " : "";
+        uscita.append(coppie[i].first).append("=").append(in_testo(coppie[i].second));
     }
-    ordered_json elenco = ordered_json::array();
-    for (const Coppie& coppie : record) {
-        ordered_json oggetto = ordered_json::object();
-        for (const auto& [campo, valore] : coppie) {
-            oggetto[std::string(campo)] =
-                valore.is_string() ? ordered_json(in_utf8(valore.get_ref<const std::string&>())) : valore;
-        }
-        elenco.push_back(std::move(oggetto));
-    }
-    const ordered_json uscita = {{"file", nome}, {lista, std::move(elenco)}};
-    return uscita.dump(1, ' ', true) + "\n";
+    return uscita;
 }
 
-std::string decodifica_celle(std::string_view byte, Formato formato) {
-    const std::vector<Cella> celle = celle_dai_byte(byte);
-    std::vector<Coppie> record;
-    for (std::size_t i = 0; i < celle.size(); ++i) {
-        Coppie& coppie = record.emplace_back(Coppie{{"cella", i}, {"byte", i * compilato::byte_per_cella}});
-        aggiungi_campi(coppie, celle[i], compilato::campi_cella);
+// One record as a JSON object on one line, texts read as Latin-1.
+std::string riga_json(const Coppie& coppie) {
+    ordered_json oggetto = ordered_json::object();
+    for (const auto& [campo, valore] : coppie) {
+        oggetto[std::string(campo)] =
+            valore.is_string() ? ordered_json(in_utf8(valore.get_ref<const std::string&>())) : valore;
     }
+    return oggetto.dump(-1, ' ', true);
+}
+
+// Text: a comment line, then one record per line. JSON: one object naming
+// the file, with the list of records, one per line. Each record is written
+// as soon as it is made, so that the output is never whole in memory; a
+// stream that fails stops the writing.
+class Documento {
+public:
+    Documento(std::ostream& uscita, Formato formato, std::string_view commento,
+              std::string_view nome, std::string_view lista)
+        : uscita_(uscita), formato_(formato) {
+        if (formato == Formato::testo) {
+            uscita_ << "# " << commento << '\n';
+        } else {
+            uscita_ << "{\"file\": " << ordered_json(nome).dump() << ", " << ordered_json(lista).dump() << ": [";
+        }
+    }
+    Documento(const Documento&) = delete;
+    Documento& operator=(const Documento&) = delete;
+    ~Documento() {
+        if (formato_ == Formato::json) {
+            uscita_ << "\n]}\n";
+        }
+    }
+    // False once the stream has failed: nothing more need be made.
+    bool record(const Coppie& coppie) {
+        if (formato_ == Formato::json) {
+            uscita_ << (primo_ ? "\n" : ",\n") << riga_json(coppie);
+        } else {
+            uscita_ << riga_di_testo(coppie) << '\n';
+        }
+        primo_ = false;
+        return static_cast<bool>(uscita_);
+    }
+
+private:
+    std::ostream& uscita_;
+    Formato formato_;
+    bool primo_ = true;
+};
+
+void decodifica_celle(std::string_view byte, Formato formato, std::ostream& uscita) {
+    const std::vector<Cella> celle = celle_dai_byte(byte);
+    richiedi_minimo(Genere::celle, celle.size());
     const std::string commento = "file delle celle: " + std::to_string(celle.size()) +
                                  " celle di " + std::to_string(compilato::byte_per_cella) +
                                  " byte; la cella k copre i metri da 50 k a 50 k + 49";
-    return documento(commento, "celle", "celle", record, formato);
+    Documento documento(uscita, formato, commento, "celle", "celle");
+    for (std::size_t i = 0; i < celle.size(); ++i) {
+        Coppie coppie{{"cella", i}, {"byte", i * compilato::byte_per_cella}};
+        aggiungi_campi(coppie, celle[i], compilato::campi_cella);
+        if (!documento.record(coppie)) {
+            return;
+        }
+    }
 }
 
-std::string decodifica_tabella(std::string_view byte, Formato formato) {
+void decodifica_tabella(std::string_view byte, Formato formato, std::ostream& uscita) {
     const auto tabella = tabella_dai_byte(byte);
-    std::vector<Coppie> record;
-    std::size_t inizio = 0;
-    for (std::size_t i = 0; i < tabella.size(); ++i) {
-        Coppie& coppie = record.emplace_back(Coppie{{"voce", i}, {"byte", inizio}});
-        aggiungi_campi(coppie, tabella[i], compilato::campi_voce);
-        std::string byte_voce;
-        compilato::metti_record(byte_voce, tabella[i], compilato::campi_voce);
-        inizio += byte_voce.size();
-    }
     const std::string commento =
         "tabella: " + std::to_string(tabella.size()) +
         " voci; stazioni dalla voce 1, testi dei cartelli dalla 80 in giu', impostazioni nelle "
         "voci da 81 a 86";
-    return documento(commento, "tabella", "voci", record, formato);
+    Documento documento(uscita, formato, commento, "tabella", "voci");
+    std::size_t inizio = 0;
+    for (std::size_t i = 0; i < tabella.size(); ++i) {
+        Coppie coppie{{"voce", i}, {"byte", inizio}};
+        aggiungi_campi(coppie, tabella[i], compilato::campi_voce);
+        if (!documento.record(coppie)) {
+            return;
+        }
+        std::string byte_voce;
+        compilato::metti_record(byte_voce, tabella[i], compilato::campi_voce);
+        inizio += byte_voce.size();
+    }
 }
 
 ordered_json valore_piano(const ValorePiano& valore) {
@@ -150,24 +187,26 @@ ordered_json valore_piano(const ValorePiano& valore) {
     return nullptr;
 }
 
-std::string decodifica_tracciato(std::string_view byte, Formato formato) {
+void decodifica_tracciato(std::string_view byte, Formato formato, std::ostream& uscita) {
     const Tracciato tracciato = tracciato_dai_byte(byte);
-    std::vector<Coppie> record;
-    for (std::size_t metro = 0; metro < tracciato.size(); ++metro) {
-        const auto& [x, y] = tracciato[metro];
-        Coppie& coppie = record.emplace_back(
-            Coppie{{"metro", metro}, {"x", valore_piano(x)}, {"y", valore_piano(y)}});
-        if (formato == Formato::json) {
-            coppie.emplace_back("etichetta_x", codifica::etichetta_di(x));
-            coppie.emplace_back("etichetta_y", codifica::etichetta_di(y));
-        }
-    }
+    richiedi_minimo(Genere::tracciato, tracciato.size());
     const std::string commento =
         "tracciato: " + std::to_string(tracciato.size()) +
         " metri; x = coordinata 0 (di traverso, positiva a destra), y = coordinata 1 (lungo la "
         "direzione di partenza); un intero e' scritto senza punto, un reale con il punto o "
         "l'esponente, vuoto se mai posato";
-    return documento(commento, "tracciato", "metri", record, formato);
+    Documento documento(uscita, formato, commento, "tracciato", "metri");
+    for (std::size_t metro = 0; metro < tracciato.size(); ++metro) {
+        const auto& [x, y] = tracciato[metro];
+        Coppie coppie{{"metro", metro}, {"x", valore_piano(x)}, {"y", valore_piano(y)}};
+        if (formato == Formato::json) {
+            coppie.emplace_back("etichetta_x", codifica::etichetta_di(x));
+            coppie.emplace_back("etichetta_y", codifica::etichetta_di(y));
+        }
+        if (!documento.record(coppie)) {
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -182,16 +221,18 @@ std::string reale_esatto(double valore) {
     return testo;
 }
 
-std::string decodifica(Genere genere, std::string_view byte, Formato formato) {
+void decodifica(Genere genere, std::string_view byte, Formato formato, std::ostream& uscita) {
     switch (genere) {
     case Genere::celle:
-        return decodifica_celle(byte, formato);
+        decodifica_celle(byte, formato, uscita);
+        return;
     case Genere::tabella:
-        return decodifica_tabella(byte, formato);
+        decodifica_tabella(byte, formato, uscita);
+        return;
     case Genere::tracciato:
-        return decodifica_tracciato(byte, formato);
+        decodifica_tracciato(byte, formato, uscita);
+        return;
     }
-    return {};
 }
 
 }  // namespace scenario::autore

@@ -18,13 +18,31 @@ namespace fs = std::filesystem;
 
 // Reads a compiled file through `leggi`; bytes that do not follow the layout
 // become an ErroreFile naming the file and the byte.
+// What is read is not refused for its size by `decodificato`: a dump checks
+// before it writes.
+template <typename Letto>
+void richiedi_minimo_di(Genere, const Letto&) {}
+void richiedi_minimo_di(Genere genere, const std::vector<Cella>& celle) {
+    richiedi_minimo(genere, celle.size());
+}
+void richiedi_minimo_di(Genere genere, const Tracciato& tracciato) {
+    richiedi_minimo(genere, tracciato.size());
+}
+
+// Reads a compiled file through `leggi`; bytes that do not follow the layout,
+// or fewer cells or plan metres than any compiled scenario has, become an
+// ErroreFile naming the file (and the byte).
 template <typename Lettura>
 auto decodificato(const fs::path& file, Genere genere, Lettura leggi) {
     const std::string byte = leggi_file(file);
     try {
-        return leggi(std::string_view(byte));
+        auto letto = leggi(std::string_view(byte));
+        richiedi_minimo_di(genere, letto);
+        return letto;
     } catch (const compilato::FileNonValido& errore) {
         throw ErroreFile(file.string() + ": " + messaggio(errore, genere, byte));
+    } catch (const TroppoCorto& errore) {
+        throw ErroreFile(file.string() + ": " + errore.what());
     }
 }
 
@@ -61,7 +79,18 @@ std::optional<Tabella> tabella_accanto(const fs::path& celle, std::ostream& erro
 
 }  // namespace
 
-Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id) {
+void rifiuta_se_scrive_i_compilati(const std::string* file, const fs::path& cartella,
+                                   const Identita& id) {
+    if (file != nullptr && *file != "-") {
+        const fs::path letti[] = {cartella / nome_celle_compilate(id),
+                                  cartella / nome_tabella_compilata(id),
+                                  cartella / nome_piano_compilato(id)};
+        rifiuta_se_letto(*file, letti);
+    }
+}
+
+Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id,
+                                   std::ostream& errori, int& stato_lettura) {
     richiedi_cartella(cartella);
     Compilati compilati;
     compilati.celle =
@@ -69,8 +98,14 @@ Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id)
     compilati.tabella =
         decodificato(cartella / nome_tabella_compilata(id), Genere::tabella, tabella_dai_byte);
     const fs::path piano = cartella / nome_piano_compilato(id);
+    stato_lettura = stato::pulito;
     if (fs::exists(piano)) {
         compilati.tracciato = decodificato(piano, Genere::tracciato, tracciato_dai_byte);
+        if (const auto discorde = tracciato_discorde(*compilati.tracciato, compilati.tabella)) {
+            errori << nome_strumento << ": " << piano.string() << ": " << *discorde << '\n';
+            compilati.tracciato.reset();
+            stato_lettura = stato::errori;
+        }
     }
     return compilati;
 }
@@ -82,8 +117,9 @@ int esegui_dump(std::span<const std::string> argomenti, std::ostream& uscita) {
     const std::string& file = separati.file.front();
     const Genere genere = genere_richiesto(file);
     const Formato formato = separati.ha("--json") ? Formato::json : Formato::testo;
-    uscita << decodificato(file, genere, [&](std::string_view byte) {
-        return decodifica(genere, byte, formato);
+    decodificato(file, genere, [&](std::string_view byte) {
+        decodifica(genere, byte, formato, uscita);
+        return true;
     });
     return stato::pulito;
 }
@@ -102,24 +138,23 @@ int esegui_profile(std::span<const std::string> argomenti, std::ostream& uscita,
     const std::vector<Cella> celle = decodificato(file, Genere::celle, celle_dai_byte);
     const std::optional<Tabella> tabella = tabella_accanto(file, errori);
     const auto formato = separati.ha("--csv") ? FormatoProfilo::csv : FormatoProfilo::testo;
-    uscita << profilo(celle, tabella ? &*tabella : nullptr, formato);
+    profilo(celle, tabella ? &*tabella : nullptr, formato, uscita);
     return stato::pulito;
 }
 
-int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita) {
+int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita,
+                std::ostream& errori) {
     static constexpr Opzione opzioni[] = {
         {"-o", true}, {"--linea", true}, {"--treno", true}, {"--senza-margine", false}};
     const Argomenti separati = separa(argomenti, "plot", opzioni);
     richiedi_file(separati, {"CARTELLA"});
-    const Compilati compilati =
-        compilati_della_cartella(separati.file.front(), identita_da(separati));
-    const std::string svg = disegno(compilati, !separati.ha("--senza-margine"));
-    if (const std::string* file = separati.valore("-o")) {
-        scrivi_file(*file, svg);
-    } else {
-        uscita << svg;
-    }
-    return stato::pulito;
+    const fs::path cartella = separati.file.front();
+    const Identita id = identita_da(separati);
+    rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
+    int stato_lettura = stato::pulito;
+    const Compilati compilati = compilati_della_cartella(cartella, id, errori, stato_lettura);
+    scrivi_uscita(separati.valore("-o"), uscita, disegno(compilati, !separati.ha("--senza-margine")));
+    return stato_lettura;
 }
 
 }  // namespace scenario::autore

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "author/tool.h"
+#include "platform/disk_folder.h"
 
 int main(int argc, char** argv) {
+    scenario::platform::report_writes_past_size_limit();
     const std::vector<std::string> argomenti(argv + (argc > 0 ? 1 : 0), argv + argc);
     return scenario::autore::esegui(argomenti, std::cout, std::cerr);
 }

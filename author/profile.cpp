@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <optional>
 
 namespace scenario::autore {
@@ -238,7 +240,8 @@ const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo{
     "cella",    "km",       "m",         "pendenza", "km/h",
     "aderenza", "montagna", "preavviso", "margine",  "oggetti"};
 
-std::vector<RigaProfilo> righe_profilo(const std::vector<Cella>& celle, const Tabella* tabella) {
+void per_ogni_riga(const std::vector<Cella>& celle, const Tabella* tabella,
+                   const std::function<bool(std::size_t, const RigaProfilo&)>& ricevi) {
     // Each station of the table on the cell of its position.
     std::map<std::size_t, std::vector<Cosa>> stazioni_per_cella;
     if (tabella != nullptr && !celle.empty()) {
@@ -249,38 +252,45 @@ std::vector<RigaProfilo> righe_profilo(const std::vector<Cella>& celle, const Ta
         }
     }
     const std::size_t prima_oltre = prima_cella_oltre(fine_linea(celle.size(), tabella));
-    std::vector<RigaProfilo> righe;
-    righe.reserve(celle.size());
     for (std::size_t i = 0; i < celle.size(); ++i) {
         const auto trovate = stazioni_per_cella.find(i);
-        righe.push_back(riga(celle[i], i, tabella, i >= prima_oltre,
-                             trovate == stazioni_per_cella.end() ? std::vector<Cosa>{}
-                                                                 : trovate->second));
+        if (!ricevi(i, riga(celle[i], i, tabella, i >= prima_oltre,
+                            trovate == stazioni_per_cella.end() ? std::vector<Cosa>{}
+                                                                : trovate->second))) {
+            return;
+        }
     }
+}
+
+std::vector<RigaProfilo> righe_profilo(const std::vector<Cella>& celle, const Tabella* tabella) {
+    std::vector<RigaProfilo> righe;
+    righe.reserve(celle.size());
+    per_ogni_riga(celle, tabella, [&righe](std::size_t, const RigaProfilo& riga) {
+        righe.push_back(riga);
+        return true;
+    });
     return righe;
 }
 
-std::string profilo(const std::vector<Cella>& celle, const Tabella* tabella,
-                    FormatoProfilo formato) {
+void profilo(const std::vector<Cella>& celle, const Tabella* tabella, FormatoProfilo formato,
+             std::ostream& uscita) {
     const bool csv = formato == FormatoProfilo::csv;
     const auto scrivi = csv ? in_csv : allineata;
     const FineLinea fine = fine_linea(celle.size(), tabella);
     const std::size_t prima_oltre = prima_cella_oltre(fine);
 
-    std::string testo = csv ? "" : std::string(spiegazione);
-    testo += scrivi(csv ? intestazioni_csv : nomi_colonne_profilo);
-    const std::vector<RigaProfilo> righe = righe_profilo(celle, tabella);
-    for (std::size_t i = 0; i < righe.size(); ++i) {
+    uscita << (csv ? "" : spiegazione) << scrivi(csv ? intestazioni_csv : nomi_colonne_profilo);
+    per_ogni_riga(celle, tabella, [&](std::size_t i, const RigaProfilo& riga) {
         if (!csv && i == prima_oltre) {
-            testo += riga_fine(fine, prima_oltre);
+            uscita << riga_fine(fine, prima_oltre);
         }
         std::array<std::string_view, colonne> viste;
         for (std::size_t c = 0; c < colonne; ++c) {
-            viste[c] = righe[i][c];
+            viste[c] = riga[c];
         }
-        testo += scrivi(viste);
-    }
-    return testo;
+        uscita << scrivi(viste);
+        return static_cast<bool>(uscita);
+    });
 }
 
 }  // namespace scenario::autore

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,12 @@ std::string oggetto_della_cella(const Cella& cella, const Tabella* tabella);
 // The names of those columns in the text form.
 extern const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo;
 
-// The whole profile: a header that says what each column means, then one row
-// per cell, its object in words. With the table, stations and signboards are
-// named. The text form aligns its columns; the CSV form has a header row.
-std::string profilo(const std::vector<Cella>& celle, const Tabella* tabella,
-                    FormatoProfilo formato);
+// The whole profile, written to `uscita` row by row as each is made: a
+// header that says what each column means, then one row per cell, its
+// object in words. With the table, stations and signboards are named. The
+// text form aligns its columns; the CSV form has a header row. A stream
+// that fails stops the writing.
+void profilo(const std::vector<Cella>& celle, const Tabella* tabella, FormatoProfilo formato,
+             std::ostream& uscita);
 
 }  // namespace scenario::autore

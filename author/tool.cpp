@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "author/command_line.h"
 #include "author/commands.h"
@@ -89,24 +91,101 @@ int stato_di(const Diagnostiche& diagnostiche, bool avvisi_come_errori) {
     return errori ? stato::errori : stato::pulito;
 }
 
-// Replaces each compiled file in the author's folder, in the program's order.
-void scrivi(const Compilazione& compilazione, const Identita& id, const fs::path& cartella) {
-    for (const std::string& nome : file_compilati(compilazione, id)) {
-        scrivi_file(cartella / nome, compilazione.cartella.read(nome));
+// The descriptions from the compilation's own folder; the compiled files
+// straight into the author's folder, each written beside its target.
+class CartellaDivisa final : public platform::Folder {
+public:
+    CartellaDivisa(platform::MemoryFolder& descrizioni, platform::Folder& compilati)
+        : descrizioni_(descrizioni), compilati_(compilati) {}
+
+    std::string path_of(std::string_view nome) const override { return descrizioni_.path_of(nome); }
+    bool exists(std::string_view nome) const override { return descrizioni_.exists(nome); }
+    void remove(std::string_view nome) override { descrizioni_.remove(nome); }
+    std::string read(std::string_view nome) const override { return descrizioni_.read(nome); }
+    void replace_set(std::span<const FileNuovo> file) override { compilati_.replace_set(file); }
+
+private:
+    platform::MemoryFolder& descrizioni_;
+    platform::Folder& compilati_;
+};
+
+// The share of control characters (other than tab, CR and LF) above which
+// a description is taken for something other than text.
+constexpr std::size_t un_byte_illeggibile_ogni = 20;
+
+bool illeggibile(std::string_view testo) {
+    const auto controlli = std::count_if(testo.begin(), testo.end(), [](char c) {
+        const auto codice = static_cast<unsigned char>(c);
+        return (codice < 0x20 && c != '\t' && c != '\r' && c != '\n') || codice == 0x7F;
+    });
+    return static_cast<std::size_t>(controlli) * un_byte_illeggibile_ogni > testo.size();
+}
+
+bool con_generale(std::string_view testo) {
+    constexpr std::string_view generale = "[generale]";
+    const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::search(testo.begin(), testo.end(), generale.begin(), generale.end(),
+                       [&](char a, char b) { return minuscola(a) == b; }) != testo.end();
+}
+
+// What the compiler reads without a word but an author would want told: a
+// description that is not text, a train without its "[generale]" (read as
+// a train with nothing on the line).
+std::vector<Diagnostica> note(std::string_view file_linea, std::string_view linea,
+                              std::string_view file_treno, std::string_view treno) {
+    std::vector<Diagnostica> righe;
+    const auto nota = [](std::string_view file, std::string messaggio) {
+        return Diagnostica{std::string(file), 0, 0, Gravita::nota, "", std::move(messaggio)};
+    };
+    for (const auto& [file, testo] : {std::pair{file_linea, linea}, std::pair{file_treno, treno}}) {
+        if (illeggibile(testo)) {
+            righe.push_back(nota(file, "piu' di un byte su " + std::to_string(un_byte_illeggibile_ogni) +
+                                           " e' un carattere di controllo: non sembra una descrizione"));
+        }
     }
+    if (!con_generale(treno)) {
+        righe.push_back(nota(file_treno,
+                             "manca \"[generale]\": il treno e' letto senza stazioni, segnali "
+                             "ne' rallentamenti"));
+    }
+    return righe;
 }
 
 int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostream& errori) {
     const fs::path& cartella = richiesta.cartella;
-    if (richiesta.scrive) {
-        richiedi_cartella(cartella);
-    }
     const std::string& file_linea = richiesta.file[0];
     const std::string& file_treno = richiesta.file[1];
+    std::optional<platform::DiskFolder> destinazione;
+    if (richiesta.scrive) {
+        richiedi_cartella(cartella);
+        const fs::path letti[] = {file_linea, file_treno};
+        std::vector<std::string> nomi{nome_tabella_compilata(richiesta.id),
+                                      nome_celle_compilate(richiesta.id)};
+        if (richiesta.con_tracciato != 0) {
+            nomi.push_back(nome_piano_compilato(richiesta.id));
+        }
+        for (const std::string& nome : nomi) {
+            rifiuta_se_letto(cartella / nome, letti);
+        }
+        destinazione.emplace(cartella);
+    }
     const std::string linea = leggi_file(file_linea);
     const std::string treno = leggi_file(file_treno);
-    const Diagnostiche diagnostiche = diagnostica({linea, file_linea, treno, file_treno, richiesta.id,
-                                                   richiesta.con_tracciato, richiesta.avvisi});
+    // One writer at a time in a folder, the scenario program included.
+    std::optional<platform::FolderLock> una_scrittura_alla_volta;
+    if (destinazione) {
+        try {
+            una_scrittura_alla_volta.emplace(cartella);
+        } catch (const platform::FileError& guasto) {
+            throw ErroreFile("impossibile riservare la cartella " + guasto.path() + ": " + guasto.reason());
+        }
+    }
+    CoppiaDescrizioni coppia{linea, file_linea, treno, file_treno, richiesta.id,
+                             richiesta.con_tracciato, richiesta.avvisi};
+    coppia.destinazione = destinazione ? &*destinazione : nullptr;
+    Diagnostiche diagnostiche = diagnostica(coppia);
+    const std::vector<Diagnostica> avvertenze = note(file_linea, linea, file_treno, treno);
+    diagnostiche.elenco.insert(diagnostiche.elenco.begin(), avvertenze.begin(), avvertenze.end());
     switch (richiesta.formato) {
         case FormatoDiagnostiche::testo:
             for (const Diagnostica& d : diagnostiche.elenco) {
@@ -123,23 +202,41 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
     if (!diagnostiche.elenco.empty()) {
         errori << riepilogo(diagnostiche) << '\n';
     }
-    if (richiesta.scrive) {
-        scrivi(diagnostiche.compilazione, richiesta.id, cartella);
+    if (const auto& guasto = diagnostiche.compilazione.scrittura) {
+        throw ErroreFile("impossibile scrivere " + guasto->path() + ": " + guasto->reason());
     }
     return stato_di(diagnostiche, richiesta.avvisi_come_errori);
+}
+
+// The status of a command whose output did not all reach its stream: a
+// failure, said on the error stream while that can still be written.
+int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
+    uscita.flush();
+    errori.flush();
+    if (!uscita) {
+        errori << nome_strumento << ": impossibile scrivere sull'uscita standard\n";
+        errori.flush();
+        return stato::fallito;
+    }
+    return errori ? stato_comando : stato::fallito;
 }
 
 }  // namespace
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato, TracceLettura* tracce) {
+                     const Identita& id, int32_t con_tracciato, platform::Folder* destinazione,
+                     TracceLettura* tracce) {
     Compilazione compilazione;
     compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
     compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
     compilazione.modello.linea = id.linea;
     compilazione.modello.treno = id.treno;
+    CartellaDivisa divisa(compilazione.cartella,
+                          destinazione != nullptr ? *destinazione : compilazione.cartella);
     try {
-        memorizza_percorso(compilazione.modello, compilazione.cartella, con_tracciato, tracce);
+        memorizza_percorso(compilazione.modello, divisa, con_tracciato, tracce);
+    } catch (const platform::FileError& guasto) {
+        compilazione.scrittura = guasto;
     } catch (const ErroreFatale& fatale) {
         compilazione.fatale = fatale.codice();
     } catch (const SenzaCelle&) {
@@ -181,11 +278,11 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
     };
     if (chiesto({"-h", "--help"})) {
         uscita << aiuto();
-        return stato::pulito;
+        return scritto(stato::pulito, uscita, errori);
     }
     if (chiesto({"--version"})) {
         uscita << nome_strumento << ' ' << versione() << '\n';
-        return stato::pulito;
+        return scritto(stato::pulito, uscita, errori);
     }
     const Comando* comando = nullptr;
     try {
@@ -196,7 +293,7 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
         if (comando == nullptr) {
             throw ErroreUso("comando sconosciuto \"" + argomenti.front() + "\"");
         }
-        return comando->esegui(argomenti.subspan(1), uscita, errori);
+        return scritto(comando->esegui(argomenti.subspan(1), uscita, errori), uscita, errori);
     } catch (const ErroreUso& errore) {
         errori << prefisso << errore.what() << '\n' << uso_breve(comando) << '\n';
     } catch (const ErroreFile& errore) {
@@ -204,7 +301,7 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
     } catch (const std::exception& errore) {
         errori << prefisso << "errore interno: " << errore.what() << '\n';
     }
-    return stato::fallito;
+    return scritto(stato::fallito, uscita, errori);
 }
 
 }  // namespace scenario::autore

@@ -33,11 +33,15 @@ struct Compilazione {
     Modello modello;
     platform::MemoryFolder cartella;
     std::optional<int32_t> fatale;  // 1250 or 1251: nothing compiled may be kept
+    std::optional<platform::FileError> scrittura;  // the compiled files could not be written
 };
 
-// `tracce`, when given, receives how each description was read.
+// The compiled files go to `destinazione` when it is given (written there
+// straight from the model, as one set), otherwise to the compilation's own
+// folder. `tracce`, when given, receives how each description was read.
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato, TracceLettura* tracce = nullptr);
+                     const Identita& id, int32_t con_tracciato,
+                     platform::Folder* destinazione = nullptr, TracceLettura* tracce = nullptr);
 
 // The compiled files the compilation left to keep, in the order the program
 // writes them: none after a fatal error or when no cells exist.

@@ -41,7 +41,8 @@ int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& usci
         // The page is written again and again: over a description it would
         // destroy the author's work at the first drawing.
         const auto stesso = [](const fs::path& a, const fs::path& b) {
-            return fs::weakly_canonical(a) == fs::weakly_canonical(b);
+            std::error_code errore;
+            return fs::weakly_canonical(a) == fs::weakly_canonical(b) || fs::equivalent(a, b, errore);
         };
         if (stesso(*file, sorveglianza.file_linea) || stesso(*file, sorveglianza.file_treno)) {
             throw ErroreUso("-o " + *file + " e' una delle due descrizioni");
@@ -63,16 +64,14 @@ int esegui_view(std::span<const std::string> argomenti, std::ostream& uscita, st
     static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
     const Argomenti separati = separa(argomenti, "view", opzioni);
     richiedi_file(separati, {"CARTELLA"});
+    const fs::path cartella = separati.file.front();
+    const Identita id = identita_da(separati);
+    rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
+    int stato_lettura = stato::pulito;
     StatoPagina stato;
-    stato.disegno =
-        disegno_della_pagina(compilati_della_cartella(separati.file.front(), identita_da(separati)));
-    const std::string html = pagina(stato);
-    if (const std::string* file = separati.valore("-o")) {
-        scrivi_file(*file, html);
-    } else {
-        uscita << html;
-    }
-    return stato::pulito;
+    stato.disegno = disegno_della_pagina(compilati_della_cartella(cartella, id, errori, stato_lettura));
+    scrivi_uscita(separati.valore("-o"), uscita, pagina(stato));
+    return stato_lettura;
 }
 
 }  // namespace scenario::autore

@@ -108,6 +108,12 @@ private:
                : stato_ == Stato::caratteristiche ? Parte::caratteristiche
                                                   : Parte::treno;
     }
+    bool di_questa_descrizione(std::string_view campo) const {
+        return std::any_of(parole_chiave().begin(), parole_chiave().end(),
+                           [&](const ParolaChiave& p) {
+                               return p.descrizione() == l_.descrizione && p.trovata_senza_caso(campo);
+                           });
+    }
     bool letta(const ParolaChiave& parola) const {
         return parola.parte == parte() && (parola.parola != "curva" || l_.con_tracciato);
     }
@@ -156,9 +162,14 @@ Giudizio Giudice::giudica() {
 std::size_t Giudice::chiave(std::size_t i) {
     const CampoLetto& campo = campi_[i];
     const int commenti_prima = std::exchange(commenti_, 0);
+    const bool a_inizio_riga = i == 0 || campi_[i - 1].punto.riga != campo.punto.riga;
     if (stato_ == Stato::prima) {
         if (contiene(campo.byte, "[generale]")) {
             stato_ = l_.descrizione == Descrizione::linea ? Stato::generale : Stato::treno;
+        } else if (a_inizio_riga && di_questa_descrizione(campo.byte)) {
+            // Text before the general section is passed over, keywords too.
+            avvisa(Avviso::parola_fuori_sezione, campo.punto,
+                   citato(campo.byte) + " sta prima di \"[generale]\": non e' letta");
         }
         return i + 1;
     }
@@ -182,7 +193,6 @@ std::size_t Giudice::chiave(std::size_t i) {
             j = valori(parola, i, j);
         }
     }
-    const bool a_inizio_riga = i == 0 || campi_[i - 1].punto.riga != campo.punto.riga;
     if (!trovata && a_inizio_riga && !vuoto && !intestazione(campo.byte) &&
         !contiene_esatto(campo.byte, "-")) {
         non_letta(campo);

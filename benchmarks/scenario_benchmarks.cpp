@@ -160,7 +160,8 @@ double secondi(Orologio::duration durata) {
 
 // Each iteration times the case, then its floor: the same bytes, already in
 // memory, written into the same folder with one replacement per file (one
-// write, then the rename that every replacement makes), over the files the
+// write, the flush to the disk, the rename that every replacement makes and
+// the flush of the folder, as the case's own replacements do), over the files the
 // case has just written, as the case wrote over those of the iteration
 // before. Alternating the two gives their ratio under the same load.
 // Before each of them the system is left to finish writing out what came

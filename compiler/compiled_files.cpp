@@ -194,13 +194,21 @@ void scrivi_file_compilati(Modello& modello, platform::Folder& cartella) {
     // its values can be.
     const std::string tabella = byte_tabella(modello);
     const std::string celle = byte_celle(modello);
+    using platform::Folder;
+    const std::string nome_piano = nome_piano_compilato(id);
+    const std::string nome_tabella = nome_tabella_compilata(id);
+    const std::string nome_celle = nome_celle_compilate(id);
+    std::vector<Folder::FileNuovo> file;
     if (modello.con_tracciato != 0) {
-        cartella.replace_parts(nome_piano_compilato(id), [&modello](const platform::Folder::Parte& parte) {
-            produci_tracciato(modello, parte);
-        });
+        file.push_back({nome_piano, [&modello](const Folder::Parte& parte) {
+                            produci_tracciato(modello, parte);
+                        }});
     }
-    cartella.replace(nome_tabella_compilata(id), tabella);
-    cartella.replace(nome_celle_compilate(id), celle);
+    file.push_back({nome_tabella, [&tabella](const Folder::Parte& parte) { parte(tabella); }});
+    file.push_back({nome_celle, [&celle](const Folder::Parte& parte) { parte(celle); }});
+    // Replaced as a set: the simulator must never meet the plan of one
+    // compilation beside the cells of another.
+    cartella.replace_set(file);
 }
 
 }  // namespace scenario

@@ -43,7 +43,8 @@ std::array<Voce, voce::numero> tabella_dai_byte(std::string_view byte);
 Tracciato tracciato_dai_byte(std::string_view byte);
 
 // Stamps, then replaces the plan (only when `con_tracciato` is not zero), the
-// table and the cells, in this order. A fatal error writes no file.
+// table and the cells, in this order, as one set: a failure leaves every
+// earlier file as it was. A fatal error writes no file.
 void scrivi_file_compilati(Modello& modello, platform::Folder& cartella);
 
 }  // namespace scenario

@@ -158,8 +158,8 @@ inline constexpr std::array<VoceAvviso, 16> avvisi{{
     {Avviso::parola_altro_file, "parola-chiave-altro-file",
      "parola chiave dell'altra descrizione: qui non e' letta"},
     {Avviso::parola_fuori_sezione, "parola-chiave-fuori-sezione",
-     "parola chiave dell'altra parte della descrizione della linea (generale o no): qui non e' "
-     "letta"},
+     "parola chiave prima di \"[generale]\", o nell'altra parte della descrizione della linea "
+     "(generale o no): qui non e' letta"},
     {Avviso::maiuscole, "maiuscole",
      "parola chiave che va scritta in minuscolo: con le maiuscole non e' letta"},
     {Avviso::non_un_numero, "non-un-numero", "valore che non e' un numero intero: letto come 0"},

@@ -6,9 +6,13 @@
 #include "platform/disk_folder.h"
 
 int main() {
+    scenario::platform::report_writes_past_size_limit();
     auto finestra = scenario::apri_finestra();
     try {
         scenario::platform::DiskFolder cartella(scenario::platform::program_folder());
+        // A second run in the same folder waits for this one to end, so that
+        // neither deletes or replaces what the other is reading.
+        const scenario::platform::FolderLock una_corsa_alla_volta(cartella.folder());
         return scenario::avvia(*finestra, cartella);
     } catch (const std::exception& failure) {
         finestra->guasto(scenario::testo_guasto(failure));

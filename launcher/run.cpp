@@ -21,16 +21,21 @@ std::string testo_guasto(const std::exception& failure) {
     return std::string("Errore imprevisto: ") + failure.what();
 }
 
-void esegui_sequenza(platform::Folder& cartella, const Identita& id) {
+int32_t esegui_sequenza(platform::Folder& cartella, const Identita& id) {
     dati_linea(cartella, id);
     dati_treno(cartella, id);
-    dati_note(cartella, id);
-    dati_rallentamenti(cartella, id);
-    dati_scheda(cartella, id);
+    // The crew documents are written in their order, then take their names
+    // together, so that a failure leaves none of a new set beside the old.
+    platform::HeldReplacements documenti(cartella);
+    dati_note(documenti, id);
+    dati_rallentamenti(documenti, id);
+    dati_scheda(documenti, id);
+    documenti.replace_held();
     Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
     memorizza_percorso(modello, cartella, 1);
+    return modello.codice_errore;
 }
 
 std::vector<std::string> file_lasciati(const Identita& id) {
@@ -42,7 +47,12 @@ int avvia(Finestra& finestra, platform::Folder& cartella) {
     const Identita id = identita_scenario();
     finestra.mostra();
     try {
-        esegui_sequenza(cartella, id);
+        if (esegui_sequenza(cartella, id) == codice::lettura_fallita) {
+            finestra.guasto("Descrizioni illeggibili: codice " +
+                            std::to_string(codice::lettura_fallita) +
+                            "; i file compilati non sono quelli dello scenario");
+            return uscita::guasto;
+        }
         std::vector<std::string> percorsi;
         for (const std::string& nome : file_lasciati(id)) {
             percorsi.push_back(cartella.path_of(nome));

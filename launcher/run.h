@@ -2,6 +2,7 @@
 // The program's whole visible life: the window, the fixed order of the run,
 // and the reports that end it early.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +44,15 @@ std::string testo_errore(std::string_view codice);
 std::vector<std::string> file_lasciati(const Identita& id);
 
 // The run's steps after the window is up: the description files, the crew
-// documents and the compiler, in this order.
-void esegui_sequenza(platform::Folder& cartella, const Identita& id);
+// documents (replaced as one set) and the compiler (whose compiled files are
+// another set), in this order.
+// Returns the compiler's last error code.
+int32_t esegui_sequenza(platform::Folder& cartella, const Identita& id);
 
 // The load handler: identity, window, run sequence; every way the run can end
-// early is reported here. Returns the exit status.
+// early is reported here, and so is a run whose compiler could not read the
+// descriptions it had just written (code 25: the compiled files are written
+// all the same, but they are not this scenario). Returns the exit status.
 int avvia(Finestra& finestra, platform::Folder& cartella);
 
 // The text of the report of a failure of the system.

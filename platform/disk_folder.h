@@ -2,7 +2,9 @@
 // The real file system: a folder on disk, and the folder of the running
 // program, where every file of a run is written.
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "platform/folder.h"
 
@@ -12,6 +14,16 @@ namespace scenario::platform {
 // its own (POSIX: platform/system_calls.h).
 class SystemCalls;
 
+// Replacing a set of files: each new content is written under a name of its
+// own beside its target (on Linux, where the file system allows, under no
+// name at all until it is complete, so that a process that dies leaves
+// nothing), flushed to the disk, and only then given its target's name; the
+// folder is flushed after the names change. An existing target that is
+// neither a regular file nor a folder (a device, a pipe, a socket, or a
+// symbolic link to one) is written in place, as `-o /dev/null` asks; a
+// folder or a symbolic link to a file is refused. A replaced file keeps its
+// mode bits. Files of the temporary pattern left by processes that no longer
+// run are removed at the first replacement.
 class DiskFolder final : public Folder {
 public:
     explicit DiskFolder(std::filesystem::path folder);
@@ -21,7 +33,13 @@ public:
     bool exists(std::string_view name) const override;
     void remove(std::string_view name) override;
     std::string read(std::string_view name) const override;
-    void replace_parts(std::string_view name, const Produttore& produce) override;
+    void replace_set(std::span<const FileNuovo> files) override;
+
+    // The whole content of a regular file of at most `limit` bytes; anything
+    // else (a device, a pipe, a larger file, or one that grows past the
+    // limit while it is read) is a FileError, found without waiting for a
+    // writer and without reading more than the limit.
+    std::string read(std::string_view name, std::uint64_t limit) const;
 
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -29,12 +47,38 @@ private:
     // The folder and the name joined by one separator: a backslash on
     // Windows, a slash elsewhere.
     std::filesystem::path full_path(std::string_view name) const;
-    std::filesystem::path temporary_path(std::string_view name);
+    std::filesystem::path temporary_path();
+    void sweep_stale_temporaries();
 
     std::filesystem::path folder_;
     SystemCalls* calls_ = nullptr;
-    unsigned long temporary_count_ = 0;
+    std::uint64_t temporary_count_ = 0;
+    bool swept_ = false;
 };
+
+// One run at a time in a folder: waits until no other process holds the
+// folder, then holds it until destroyed. The system lets it go when the
+// holder ends, however it ends. POSIX: `flock` on the folder itself;
+// Windows: a lock on a file of the folder that goes when it is closed.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+// A write past the process's file-size limit fails like one on a full disk,
+// and is reported, instead of ending the process without a word (POSIX's
+// SIGXFSZ); nothing to do elsewhere.
+void report_writes_past_size_limit();
 
 // The folder that holds the running program file, never the current folder.
 std::filesystem::path program_folder();

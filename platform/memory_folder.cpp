@@ -1,5 +1,8 @@
 #include "platform/memory_folder.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace scenario::platform {
 
 std::string MemoryFolder::path_of(std::string_view name) const {
@@ -28,12 +31,27 @@ std::string MemoryFolder::read(std::string_view name) const {
     return found->second;
 }
 
-void MemoryFolder::replace_parts(std::string_view name, const Produttore& produce) {
-    fail_if_armed(Operation::replace, name, "write");
-    // The file changes only once every part is in.
-    std::string bytes;
-    produce([&bytes](std::string_view parte) { bytes.append(parte); });
-    files_.insert_or_assign(std::string(name), std::move(bytes));
+void MemoryFolder::replace_set(std::span<const FileNuovo> files) {
+    std::size_t used = 0;
+    for (const auto& [name, bytes] : files_) {
+        used += bytes.size();
+    }
+    // The folder changes only once every part of every file is in.
+    std::vector<std::string> contents;
+    for (const FileNuovo& file : files) {
+        fail_if_armed(Operation::replace, file.name, "write");
+        std::string& bytes = contents.emplace_back();
+        file.produce([&](std::string_view parte) {
+            if (parte.size() > room_ - std::min(room_, used)) {
+                throw FileError("write", std::string(file.name), "No space left on device");
+            }
+            used += parte.size();
+            bytes.append(parte);
+        });
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        files_.insert_or_assign(std::string(files[i].name), std::move(contents[i]));
+    }
 }
 
 void MemoryFolder::fail_next(Operation operation, std::string name) {

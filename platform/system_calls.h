@@ -24,10 +24,16 @@ public:
     virtual ssize_t write(int fd, const void* bytes, size_t size) {
         return ::write(fd, bytes, size);
     }
+    virtual int fsync(int fd) { return ::fsync(fd); }
+    virtual int fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
     virtual int close(int fd) { return ::close(fd); }
+    virtual int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) {
+        return ::linkat(from_folder, from, to_folder, to, flags);
+    }
     virtual int rename(const char* from, const char* to) { return std::rename(from, to); }
     virtual int unlink(const char* path) { return ::unlink(path); }
     virtual int stat(const char* path, struct stat* status) { return ::stat(path, status); }
+    virtual int lstat(const char* path, struct stat* status) { return ::lstat(path, status); }
 };
 
 }  // namespace scenario::platform

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -113,6 +116,8 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
          {{"linea.txt", 30, "parola-chiave-fuori-sezione"}}},
         {"feature keyword in the general section", false, "sfondo uno",
          "pendenza,  0,  5\r\nsfondo uno", {{"linea.txt", 6, "parola-chiave-fuori-sezione"}}},
+        {"keyword lines before [generale]", true, "[generale]\r\nnumero vetture,    4",
+         "numero vetture,    4\r\n[generale]", {{"treno.txt", 1, "parola-chiave-fuori-sezione"}}},
         {"capital P", false, "progressiva chilometrica uno", "Progressiva chilometrica uno",
          {{"linea.txt", 3, "maiuscole"}}},
         {"a word for a number", true, "velocita,      50,    90", "velocita,      50,    ottanta",
@@ -221,6 +226,58 @@ TEST(Avvisi, NeverChangeTheCompiledBytes) {
             EXPECT_EQ(nessuno.compilazione.cartella.read(nome), programma.cartella.read(nome)) << nome;
         }
         EXPECT_EQ(tutti.compilazione.modello.segnalazioni, programma.modello.segnalazioni);
+    }
+}
+
+// Descriptions damaged at random, the same way on every run: the
+// diagnostics never fail, name a place inside the file, end with the error
+// the compilation ends with, and leave the compiled files as the program's
+// compiler makes them.
+TEST(Avvisi, AnyDamagedDescriptionGetsSoundDiagnostics) {
+    const auto scenario = test::descrizioni_scenario();
+    const Identita id = identita_scenario();
+    std::mt19937 caso(16);
+    const std::vector<std::string> innesti{",", "\r\n", "-", "9", "x", "\t", " ", "\xC3\x80",
+                                           "99999", "segnale,", "[fine]"};
+    const auto righe_di = [](const std::string& testo) {
+        return static_cast<int32_t>(std::count(testo.begin(), testo.end(), '\n')) + 1;
+    };
+    for (int prova = 0; prova < 300; ++prova) {
+        std::string linea = scenario.linea;
+        std::string treno = scenario.treno;
+        std::string& guasto = prova % 2 == 0 ? treno : linea;
+        for (int n = 0; n < 1 + prova % 3; ++n) {
+            const std::size_t dove = caso() % (guasto.size() + 1);
+            if (caso() % 3 == 0 && dove < guasto.size()) {
+                guasto.erase(dove, 1 + caso() % 8);
+            } else {
+                guasto.insert(dove, innesti[caso() % innesti.size()]);
+            }
+        }
+        const Diagnostiche d = di(linea, treno);
+        const Compilazione programma = compila(linea, treno, id, 1);
+        const Modello& modello = d.compilazione.modello;
+        std::optional<std::string> ultimo_errore;
+        for (const Diagnostica& x : d.elenco) {
+            const bool in_linea = x.file == "linea.txt";
+            ASSERT_TRUE(in_linea || x.file == "treno.txt") << prova;
+            ASSERT_GE(x.riga, 0) << prova;
+            ASSERT_LE(x.riga, righe_di(in_linea ? linea : treno)) << prova << " " << in_riga(x);
+            ASSERT_TRUE(x.riga == 0 || x.colonna >= 1) << prova << " " << in_riga(x);
+            if (x.gravita == Gravita::errore) {
+                ultimo_errore = x.codice;
+            }
+        }
+        const auto codice_finale = programma.fatale ? *programma.fatale : modello.codice_errore;
+        if (codice_finale != codice::nessuno) {
+            ASSERT_EQ(ultimo_errore, std::to_string(codice_finale)) << prova;
+        } else {
+            ASSERT_FALSE(ultimo_errore) << prova;
+        }
+        EXPECT_EQ(modello.posizione_errore, programma.modello.posizione_errore) << prova;
+        for (const std::string& nome : file_compilati(programma, id)) {
+            ASSERT_EQ(d.compilazione.cartella.read(nome), programma.cartella.read(nome)) << prova;
+        }
     }
 }
 

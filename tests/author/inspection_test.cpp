@@ -131,6 +131,19 @@ TEST_F(Compilato, AFileThatDoesNotFollowItsLayoutIsNamedWithItsByte) {
          piano() + ": byte 589962: il tracciato ha 59001 valori, un numero dispari"},
         {piano(), etichetta_3, {"dump", piano()},
          piano() + ": byte 0: il valore 0 del tracciato ha l'etichetta 3, che non e' 0, 2 ne' 5"},
+        // Fewer cells or metres than the shortest line (0 m) has: 141 cells,
+        // 7001 metres. 140 cells are 2100 bytes; 7000 metres 14000 values,
+        // two 4-byte integers and then 10-byte reals.
+        {celle(), "", {"dump", celle()},
+         celle() + ": il file ha 0 celle, meno delle 141 della linea piu' corta (0 m con i 7000 m "
+                   "di margine): non e' un file delle celle compilato"},
+        {celle(), byte_celle.substr(0, 2100), {"profile", celle()},
+         celle() + ": il file ha 140 celle, meno delle 141"},
+        {celle(), byte_celle.substr(0, 2100), {"plot", cartella.percorso().string()},
+         celle() + ": il file ha 140 celle, meno delle 141"},
+        {piano(), byte_piano.substr(0, 2 * 4 + 13998 * 10), {"dump", piano()},
+         piano() + ": il tracciato ha 7000 metri, meno dei 7001 della linea piu' corta (0 m con "
+                   "i 7000 m di margine): non e' un tracciato compilato"},
     };
     for (const Caso& caso : casi) {
         const std::string originale = test::leggi(caso.file);
@@ -142,6 +155,33 @@ TEST_F(Compilato, AFileThatDoesNotFollowItsLayoutIsNamedWithItsByte) {
         EXPECT_EQ(std::count(esito.errori.begin(), esito.errori.end(), '\n'), 1) << esito.errori;
         EXPECT_EQ(esito.uscita, "") << caso.messaggio;
     }
+}
+
+// A plan left from an earlier compilation of a line of another length,
+// beside the files of one without the plan: named, and the chart drawn
+// alone, with status 1.
+TEST_F(Compilato, APlanOfAnotherLineIsNamedAndLeftOutOfTheDrawing) {
+    std::string linea = test::leggi(sorgenti / "linea.txt");
+    const std::string lunghezza = "lunghezza percorso,    22500";
+    linea.replace(linea.find(lunghezza), lunghezza.size(), "lunghezza percorso,    22550");
+    test::scrivi(sorgenti / "linea.txt", linea);
+    ASSERT_EQ(strumento({"compile", (sorgenti / "linea.txt").string(), (sorgenti / "treno.txt").string(),
+                         "-o", cartella.percorso().string(), "--senza-tracciato"})
+                  .stato,
+              stato::pulito);
+
+    const Esito discorde = strumento({"plot", cartella.percorso().string()});
+
+    EXPECT_EQ(discorde.stato, stato::errori);
+    EXPECT_EQ(discorde.errori,
+              "scenario-tool: " + piano() +
+                  ": il tracciato e' di una linea di 22500 m, la tabella di una linea di 22550 m: "
+                  "non e' di questa compilazione (forse di una precedente, rimasto dopo una "
+                  "compilazione senza tracciato) e non e' disegnato\n");
+    std::filesystem::remove(piano());
+    const Esito senza_piano = strumento({"plot", cartella.percorso().string()});
+    ASSERT_EQ(senza_piano.stato, stato::pulito);
+    EXPECT_EQ(discorde.uscita, senza_piano.uscita);
 }
 
 TEST(Ispezione, ArgumentsAndNamesThatDoNotFitAreRefused) {

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <sstream>
+#include <thread>
 
+#include "author/command_line.h"
 #include "compiler/error_codes.h"
 #include "compiler/compiler.h"
 #include "platform/memory_folder.h"
@@ -256,6 +261,17 @@ const std::vector<CasoErrato>& casi_errati() {
          treno_base},
         {"StationStopCellAtTheOrigin", linea_base,
          con_treno("stazione,    0, 24,  100,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 0, 0, PRIMA\r\n")},
+        {"SlowdownStartOnASignal", linea_base,
+         con_treno(segnale(2000) + "rallentamento,    2000,    60,  350, 1,  0,  0\r\n")},
+        {"OneStationTooMany",
+         "[generale]\r\nlunghezza percorso,    100000\r\n[curve]\r\n[fine]\r\n",
+         [] {
+             std::string stazioni;
+             for (int32_t n = 1; n <= 79; ++n) {
+                 stazioni += stazione(n * 1000, "S");
+             }
+             return con_treno(stazioni);
+         }()},
         {"LineOutOfRangeStopsTheTrainAtItsFirstSignal",
          con_linea("pendenza,  30000,   3\r\n"),
          con_treno("velocita,    0,    90\r\n" + segnale(1850) + segnale(2500))},
@@ -490,7 +506,186 @@ TEST(Strumento, VersionIsTheProjects) {
     }
 }
 
+// Descriptions named like the compiled files they would become, in the
+// output folder: refused before anything is written.
+TEST_F(Autore, ADescriptionThatIsAlsoAnOutputIsRefusedBeforeAnythingIsWritten) {
+    const Descrizioni scenario = descrizioni_scenario();
+    const Identita id = identita_scenario();
+    const fs::path linea = destinazione / nome_piano_compilato(id);
+    const fs::path treno = destinazione / nome_tabella_compilata(id);
+    test::scrivi(linea, scenario.linea);
+    test::scrivi(treno, scenario.treno);
+
+    const Esito esito = strumento({"compile", linea.string(), treno.string(), "-o", uscita()});
+
+    EXPECT_EQ(esito.stato, stato::fallito);
+    EXPECT_NE(esito.errori.find("e' anche il file letto"), std::string::npos) << esito.errori;
+    EXPECT_EQ(contenuto(destinazione.percorso()),
+              (std::map<std::string, std::string>{{nome_piano_compilato(id), scenario.linea},
+                                                  {nome_tabella_compilata(id), scenario.treno}}));
+}
+
+// A line name as long as a file name may be, with the plan's "_linea.dat":
+// the temporary files beside the targets have short names of their own.
+TEST_F(Autore, ALegalLongLineNameCompiles) {
+    const Descrizioni scenario = descrizioni_scenario();
+    descrivi(scenario.linea, scenario.treno);
+    const std::string linea(255 - std::string("_linea.dat").size(), 'L');
+
+    const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita(), "--linea", linea});
+
+    EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
+}
+
+// "--" ends the options: what follows is a file even when it starts with "-".
+TEST_F(Autore, TwoDashesEndTheOptions) {
+    const Descrizioni scenario = descrizioni_scenario();
+    test::scrivi(sorgenti / "-l", scenario.linea);
+    test::scrivi(sorgenti / "-t", scenario.treno);
+    const fs::path corrente = fs::current_path();
+    fs::current_path(sorgenti.percorso());
+
+    const Esito esito = strumento({"check", "--", "-l", "-t"});
+
+    fs::current_path(corrente);
+    EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+}
+
+// A train description without "[generale]", or that is no text at all,
+// compiles as the program compiles it, with a note that says so.
+TEST_F(Autore, ATrainThatIsNoDescriptionGetsANote) {
+    const Descrizioni scenario = descrizioni_scenario();
+    std::mt19937 caso(22);
+    std::string casuale(100000, '\0');
+    for (char& c : casuale) {
+        c = static_cast<char>(caso() & 0xFF);
+    }
+    const std::string senza_generale = "stazione, 0, 24, 700\r\n";
+    const std::string nota_generale =
+        ": nota: manca \"[generale]\": il treno e' letto senza stazioni, segnali ne' "
+        "rallentamenti\n";
+    const std::string nota_testo =
+        ": nota: piu' di un byte su 20 e' un carattere di controllo: non sembra una "
+        "descrizione\n";
+    const std::string avviso_fuori_sezione =
+        ":1:1: avviso: 'stazione' sta prima di \"[generale]\": non e' letta "
+        "[-Wparola-chiave-fuori-sezione]\n";
+    for (const auto& [treno, errori] :
+         {std::pair{senza_generale, file_treno() + nota_generale + file_treno() + avviso_fuori_sezione +
+                                        "0 errori, 1 avviso\n"},
+          std::pair{casuale, file_treno() + nota_testo + file_treno() + nota_generale +
+                                 "0 errori, 0 avvisi\n"}}) {
+        descrivi(scenario.linea, treno);
+        const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita()});
+        EXPECT_EQ(esito.stato, stato::pulito);
+        EXPECT_EQ(esito.errori, errori);
+    }
+}
+
+// A stream that takes `posti` characters, then fails as a full disk does.
+class FlussoPieno final : public std::streambuf {
+public:
+    explicit FlussoPieno(std::size_t posti) : posti_(posti) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (posti_ == 0) {
+            return traits_type::eof();
+        }
+        --posti_;
+        return traits_type::not_eof(c);
+    }
+
+private:
+    std::size_t posti_;
+};
+
+// Output that does not all reach standard output ends with a message and
+// status 2, whatever the command.
+TEST_F(Autore, AFullStandardOutputIsAFailure) {
+    const Descrizioni scenario = descrizioni_scenario();
+    descrivi(scenario.linea, scenario.treno);
+    ASSERT_EQ(strumento({"compile", file_linea(), file_treno(), "-o", uscita()}).stato, stato::pulito);
+    const std::string celle = (destinazione / nome_celle_compilate(identita_scenario())).string();
+    for (const auto& argomenti : {std::vector<std::string>{"dump", celle},
+                                  std::vector<std::string>{"profile", celle},
+                                  std::vector<std::string>{"plot", uscita()},
+                                  std::vector<std::string>{"--help"}}) {
+        FlussoPieno pieno(1000);
+        std::ostream uscita_piena(&pieno);
+        std::ostringstream errori;
+        EXPECT_EQ(esegui(argomenti, uscita_piena, errori), stato::fallito) << argomenti[0];
+        EXPECT_EQ(errori.str(), "scenario-tool: impossibile scrivere sull'uscita standard\n");
+    }
+    // Diagnostics that cannot all be written: status 2 too.
+    descrivi(scenario.linea, "");
+    FlussoPieno pieno(10);
+    std::ostream errori_pieni(&pieno);
+    std::ostringstream vuota;
+    EXPECT_EQ(esegui(std::vector<std::string>{"check", file_linea(), file_treno()}, vuota, errori_pieni),
+              stato::fallito);
+}
+
 #ifndef _WIN32
+// A device, a pipe or a file too large is refused as a description at once,
+// without waiting for a writer or reading it.
+TEST_F(Autore, DevicesPipesAndHugeFilesAreRefusedAsDescriptions) {
+    const Descrizioni scenario = descrizioni_scenario();
+    descrivi(scenario.linea, scenario.treno);
+    const fs::path tubo = sorgenti / "tubo";
+    ASSERT_EQ(::mkfifo(tubo.c_str(), 0600), 0);
+    const fs::path enorme = sorgenti / "enorme";
+    test::scrivi(enorme, "");
+    fs::resize_file(enorme, limite_lettura + 1);
+    for (const auto& [file, motivo] :
+         {std::pair<std::string, std::string>{"/dev/zero", "non e' un file regolare"},
+          {tubo.string(), "non e' un file regolare"},
+          {enorme.string(), "ha piu' di 64 MiB"}}) {
+        const Esito esito = strumento({"check", file_linea(), file});
+        EXPECT_EQ(esito.stato, stato::fallito) << file;
+        EXPECT_EQ(esito.errori, "scenario-tool: impossibile leggere " + file + ": " + motivo +
+                                    (motivo == "ha piu' di 64 MiB" ? ", il massimo che lo strumento legge\n"
+                                                                  : " (una cartella, un dispositivo o una pipe)\n"));
+    }
+}
+
+// An output that is a device, a pipe, or "-" is written in place, a link to
+// a file has its file replaced, and stays a link.
+TEST_F(Autore, PlotWritesDevicesAndPipesInPlaceAndFollowsALink) {
+    const Descrizioni scenario = descrizioni_scenario();
+    descrivi(scenario.linea, scenario.treno);
+    ASSERT_EQ(strumento({"compile", file_linea(), file_treno(), "-o", uscita()}).stato, stato::pulito);
+    const Esito su_uscita = strumento({"plot", uscita()});
+    ASSERT_EQ(su_uscita.stato, stato::pulito);
+    const std::string& svg = su_uscita.uscita;
+
+    EXPECT_EQ(strumento({"plot", uscita(), "-o", "-"}).uscita, svg);
+
+    EXPECT_EQ(strumento({"plot", uscita(), "-o", "/dev/null"}).stato, stato::pulito);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    const fs::path tubo = sorgenti / "tubo";
+    ASSERT_EQ(::mkfifo(tubo.c_str(), 0600), 0);
+    std::string letto;
+    std::thread lettore([&] {
+        std::ifstream flusso(tubo, std::ios::binary);
+        letto.assign(std::istreambuf_iterator<char>(flusso), {});
+    });
+    const Esito nel_tubo = strumento({"plot", uscita(), "-o", tubo.string()});
+    lettore.join();
+    EXPECT_EQ(nel_tubo.stato, stato::pulito) << nel_tubo.errori;
+    EXPECT_EQ(letto, svg);
+    EXPECT_TRUE(fs::is_fifo(tubo));
+
+    test::scrivi(sorgenti / "disegno.svg", "vecchio");
+    fs::create_symlink(sorgenti / "disegno.svg", sorgenti / "collegamento.svg");
+    EXPECT_EQ(strumento({"plot", uscita(), "-o", (sorgenti / "collegamento.svg").string()}).stato,
+              stato::pulito);
+    EXPECT_TRUE(fs::is_symlink(sorgenti / "collegamento.svg"));
+    EXPECT_EQ(test::leggi(sorgenti / "disegno.svg"), svg);
+}
+
 // The built program only forwards its arguments and streams. (Started through
 // the POSIX shell.)
 TEST(Strumento, TheProgramForwardsArgumentsAndStatus) {
@@ -503,6 +698,14 @@ TEST(Strumento, TheProgramForwardsArgumentsAndStatus) {
     EXPECT_EQ(WEXITSTATUS(stato), stato::fallito);
     EXPECT_EQ(test::leggi(cartella / "uscita"), "");
     EXPECT_EQ(test::leggi(cartella / "errori").rfind("scenario-tool: mancano FILE_LINEA", 0), 0u);
+
+    // Standard output on a full device.
+    comando.assign("'").append(SCENARIO_TOOL).append("' --help >/dev/full 2>'");
+    comando.append((cartella / "errori").string()).append("'");
+    const int pieno = std::system(comando.c_str());
+    ASSERT_TRUE(WIFEXITED(pieno));
+    EXPECT_EQ(WEXITSTATUS(pieno), stato::fallito);
+    EXPECT_EQ(test::leggi(cartella / "errori"), "scenario-tool: impossibile scrivere sull'uscita standard\n");
 }
 #endif
 

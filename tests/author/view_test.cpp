@@ -126,6 +126,16 @@ TEST(VistaComando, ArgumentsThatDoNotFitAreRefused) {
         EXPECT_EQ(esito.stato, stato::fallito) << caso.parole;
         EXPECT_NE(esito.errori.find(caso.parole), std::string::npos) << esito.errori;
     }
+#ifndef _WIN32
+    // A description under a second name of its own is the description still.
+    test::scrivi(cartella / "treno.txt", "x");
+    fs::create_hard_link(cartella / "treno.txt", cartella / "pagina.html");
+    const Esito collegata = strumento({"view", "--watch", (cartella / "linea.txt").string(),
+                                       (cartella / "treno.txt").string(), "-o",
+                                       (cartella / "pagina.html").string()});
+    EXPECT_EQ(collegata.stato, stato::fallito);
+    EXPECT_NE(collegata.errori.find("e' una delle due descrizioni"), std::string::npos) << collegata.errori;
+#endif
 }
 
 // What no compiler writes but a damaged file may hold: a name that would end
@@ -191,6 +201,18 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     EXPECT_TRUE(seguite.disegno_nuovo());
     EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA NUOVA");
 
+    // A warning is listed too, and the drawing, without errors, follows it.
+    std::string con_avviso = rinominato;
+    con_avviso.replace(con_avviso.find("segnale,    1850"), 7, "segnal");
+    cambia(con_avviso);
+    EXPECT_TRUE(seguite.disegno_nuovo());
+    EXPECT_EQ(stato.diagnostiche,
+              (std::vector<std::string>{
+                  treno().string() +
+                  ":38:1: avviso: 'segnal' non contiene nessuna parola chiave: la riga non e' "
+                  "letta; forse 'segnale'? [-Wparola-chiave-sconosciuta]"}));
+    EXPECT_EQ(stato.nota, "");
+
     std::string sbagliato = rinominato;
     sbagliato.replace(sbagliato.find(valchiara), valchiara.size(), "stazione,    1325, 26,   ");
     cambia(sbagliato);
@@ -218,7 +240,7 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     EXPECT_TRUE(stato.diagnostiche.empty());
     EXPECT_EQ(stato.nota, "");
     EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA'");
-    EXPECT_EQ(stato.versione, 5u);
+    EXPECT_EQ(stato.versione, 6u);
 }
 
 // Until a compilation without errors, the drawing is that of the last one

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -367,15 +370,40 @@ TEST_F(ScritturaCompilati, WithoutThePlanLeavesAnExistingPlanFileAlone) {
     EXPECT_EQ(vuota.files().size(), 2u);
 }
 
-TEST_F(ScritturaCompilati, WritesPlanThenTableThenCells) {
-    for (std::size_t guasto = 0; guasto < nomi.size(); ++guasto) {
+// The three files change together or not at all: a failure on any of them,
+// and a disk that fills up at any byte of the set, leave the three old ones.
+TEST_F(ScritturaCompilati, ReplacesTheThreeFilesAsASet) {
+    const auto tutti = [&](bool nuovi) {
+        for (const auto& nome : nomi) {
+            if ((cartella.read(nome) == std::string(100000, 'x')) == nuovi) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const auto& nome : nomi) {
         vecchi_file();
-        cartella.fail_next(platform::MemoryFolder::Operation::replace, nomi[guasto]);
+        cartella.fail_next(platform::MemoryFolder::Operation::replace, nome);
         Modello copia = modello;
         EXPECT_THROW(scrivi_file_compilati(copia, cartella), platform::FileError);
-        for (std::size_t i = 0; i < nomi.size(); ++i) {
-            EXPECT_EQ(cartella.read(nomi[i]).size() == 100000, i >= guasto) << nomi[i];
+        EXPECT_TRUE(tutti(false)) << "failure on " << nome;
+    }
+    // The old files take 300000 bytes; the new set needs this many more.
+    const std::size_t vecchi = 3 * 100000;
+    const std::size_t nuovi =
+        byte_tracciato(modello).size() + byte_tabella(modello).size() + byte_celle(modello).size();
+    for (std::size_t spazio = 0; spazio <= nuovi + 1; ++spazio) {
+        vecchi_file();
+        cartella.limit_room(vecchi + spazio);
+        Modello copia = modello;
+        if (spazio < nuovi) {
+            EXPECT_THROW(scrivi_file_compilati(copia, cartella), platform::FileError) << spazio;
+            EXPECT_TRUE(tutti(false)) << "room for " << spazio << " bytes";
+        } else {
+            scrivi_file_compilati(copia, cartella);
+            EXPECT_TRUE(tutti(true)) << "room for " << spazio << " bytes";
         }
+        cartella.limit_room(std::numeric_limits<std::size_t>::max());
     }
 }
 

@@ -7,13 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <set>
-#include <sys/wait.h>
+#include <thread>
 
 #include "compiler/compiled_files.h"
 #include "description/file_names.h"
+#include "platform/temporary_names.h"
 #include "tests/support/test_support.h"
 
 namespace scenario {
@@ -112,6 +120,98 @@ TEST(Programma, TheSignalAt1850MetresReachesTheCompiledCellFile) {
         EXPECT_EQ(celle[static_cast<std::size_t>(38 - 2 * b)].preavviso, 80 + b) << b;
     }
     EXPECT_EQ(celle[1].dato1, 5121);
+}
+
+// Over the file-size limit a write fails as on a full disk: the run says so
+// and ends with status 2, the compiled files of the earlier run untouched.
+TEST(Programma, AFileOverTheSizeLimitIsReportedLikeAFullDisk) {
+    const Installato installato;
+    ASSERT_EQ(installato.esegui().stato, 0);
+    const auto prima = contenuto(installato.cartella.percorso());
+    const std::string comando = "cd / && ulimit -f 64 && '" + installato.programma.string() +
+                                "' 2>'" + (installato.uscita / "stderr").string() + "'";
+    const int stato = std::system(comando.c_str());
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 2);
+    const Identita id = identita_scenario();
+    EXPECT_NE(test::leggi(installato.uscita / "stderr")
+                  .find("\"write\" sul file \"" +
+                        (installato.cartella / nome_piano_compilato(id)).string() +
+                        "\": File too large"),
+              std::string::npos)
+        << test::leggi(installato.uscita / "stderr");
+    EXPECT_EQ(contenuto(installato.cartella.percorso()), prima);
+}
+
+// Starts the program with its standard error thrown away; the process id.
+pid_t avvia_processo(const std::filesystem::path& programma) {
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        const int nulla = ::open("/dev/null", O_WRONLY);
+        ::dup2(nulla, STDERR_FILENO);
+        ::execl(programma.c_str(), programma.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return figlio;
+}
+
+int stato_di(pid_t processo) {
+    int stato = 0;
+    ::waitpid(processo, &stato, 0);
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+}
+
+// Two runs started together in one folder: the second waits for the first,
+// and both end well, leaving the scenario's six files whole and nothing
+// else. Pairs are run for a few seconds.
+TEST(Programma, TwoRunsAtOnceInOneFolderBothEndWithTheWholeScenario) {
+    const Installato installato;
+    ASSERT_EQ(installato.esegui().stato, 0);
+    const auto attesi = contenuto(installato.cartella.percorso());
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    int coppie = 0;
+    while (std::chrono::steady_clock::now() < fine && coppie < 100) {
+        const pid_t primo = avvia_processo(installato.programma);
+        const pid_t secondo = avvia_processo(installato.programma);
+        EXPECT_EQ(stato_di(primo), 0);
+        EXPECT_EQ(stato_di(secondo), 0);
+        ASSERT_EQ(contenuto(installato.cartella.percorso()), attesi) << "pair " << coppie;
+        ++coppie;
+    }
+    EXPECT_GT(coppie, 0);
+}
+
+// Runs killed at random moments leave every file whole, old or new (and at
+// most a temporary, killed in the instant between its naming and its
+// renaming); the next run ends well, leaves the six files new, and nothing
+// else.
+TEST(Programma, ARunKilledAnywhereLeavesWholeFilesAndTheNextRunNothingElse) {
+    const Installato installato;
+    ASSERT_EQ(installato.esegui().stato, 0);
+    const auto nuovi = contenuto(installato.cartella.percorso());
+    std::mt19937 caso(20261213);
+    for (int prova = 0; prova < 40; ++prova) {
+        for (const auto& [nome, byte] : nuovi) {
+            if (nome != "scenario") {
+                test::scrivi(installato.cartella / nome, "vecchio " + nome);
+            }
+        }
+        const pid_t corsa = avvia_processo(installato.programma);
+        std::this_thread::sleep_for(std::chrono::microseconds(caso() % 15000));
+        ::kill(corsa, SIGKILL);
+        stato_di(corsa);
+        const Identita id = identita_scenario();
+        for (const auto& [nome, byte] : contenuto(installato.cartella.percorso())) {
+            if (nome == nome_descrizione_linea(id) || nome == nome_descrizione_treno(id) ||
+                platform::temporary_owner(nome) == static_cast<std::uint64_t>(corsa)) {
+                continue;
+            }
+            ASSERT_TRUE(nuovi.contains(nome)) << "left behind: " << nome;
+            EXPECT_TRUE(byte == nuovi.at(nome) || byte == "vecchio " + nome) << nome;
+        }
+        ASSERT_EQ(installato.esegui().stato, 0);
+        ASSERT_EQ(contenuto(installato.cartella.percorso()), nuovi) << "after kill " << prova;
+    }
 }
 
 }  // namespace

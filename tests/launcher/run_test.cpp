@@ -44,6 +44,24 @@ TEST(Avvia, ShowsTheWindowThenWritesAndCompilesTheDescriptionsThenSaysWhereTheFi
     EXPECT_EQ(finestra.percorsi, attesi);
 }
 
+// A description the compiler cannot read back, as when it vanished under
+// the run: the compiled files are written as the compiler always writes
+// them, but the run is not reported as done.
+TEST(Avvia, ADescriptionThatCannotBeReadBackIsNoSuccess) {
+    const Identita id = identita_scenario();
+    platform::MemoryFolder cartella;
+    cartella.fail_next(platform::MemoryFolder::Operation::read, nome_descrizione_treno(id));
+    FinestraDiProva finestra;
+
+    EXPECT_EQ(avvia(finestra, cartella), uscita::guasto);
+
+    EXPECT_EQ(finestra.eventi,
+              (std::vector<std::string>{"mostra",
+                                        "guasto:Descrizioni illeggibili: codice 25; i file "
+                                        "compilati non sono quelli dello scenario"}));
+    EXPECT_TRUE(cartella.exists(nome_celle_compilate(id)));
+}
+
 TEST(Avvia, AFailedWriteIsReportedAndEndsTheRun) {
     const Identita id = identita_scenario();
     platform::MemoryFolder cartella;
@@ -70,12 +88,14 @@ public:
     bool exists(std::string_view nome) const override { return dentro.exists(nome); }
     void remove(std::string_view nome) override { dentro.remove(nome); }
     std::string read(std::string_view nome) const override { return dentro.read(nome); }
-    void replace_parts(std::string_view nome, const Produttore& produce) override {
-        if (nome == sostituito_) {
-            dentro.replace(nome, contenuto_);
-        } else {
-            dentro.replace_parts(nome, produce);
+    void replace_set(std::span<const FileNuovo> file) override {
+        std::vector<FileNuovo> dati(file.begin(), file.end());
+        for (FileNuovo& f : dati) {
+            if (f.name == sostituito_) {
+                f.produce = [this](const Parte& parte) { parte(contenuto_); };
+            }
         }
+        dentro.replace_set(dati);
     }
 
     platform::MemoryFolder dentro;
@@ -120,8 +140,9 @@ TEST(Avvia, AFatalErrorIsShownAndEndsTheRunWithStatus1) {
     }
 }
 
-// The files in the order the run writes them: a failure on one leaves
-// exactly the ones before it.
+// The files in the order the run writes them: a failure on a description
+// leaves exactly the ones before it, a failure on a crew document none of
+// the three, which are replaced as a set.
 TEST(EseguiSequenza, WritesTheDescriptionsThenNotesFormAndSheet) {
     const Identita id = identita_scenario();
     const std::vector<std::string> ordine{nome_descrizione_linea(id), nome_descrizione_treno(id), nome_note(id),
@@ -134,7 +155,9 @@ TEST(EseguiSequenza, WritesTheDescriptionsThenNotesFormAndSheet) {
         for (const auto& [nome, byte] : cartella.files()) {
             scritti.push_back(nome);
         }
-        std::vector<std::string> attesi(ordine.begin(), ordine.begin() + static_cast<std::ptrdiff_t>(guasto));
+        const std::size_t prima_dei_documenti = 2;
+        std::vector<std::string> attesi(
+            ordine.begin(), ordine.begin() + static_cast<std::ptrdiff_t>(std::min(guasto, prima_dei_documenti)));
         std::sort(attesi.begin(), attesi.end());
         EXPECT_EQ(scritti, attesi) << "failure on " << ordine[guasto];
     }

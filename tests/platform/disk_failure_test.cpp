@@ -28,24 +28,41 @@ enum class Guasto {
     scrittura_vuota,   // every write takes no byte
     creazione,         // the new file cannot be created (errno given)
     chiusura,          // the close reports a late write error (EIO)
+    sincronizzazione,  // the flush to the disk fails (EIO)
     rinomina,          // the rename over the target fails (errno given)
     cancellazione,     // the delete fails (errno given)
     sola_lettura,      // the target exists with no write permission bit
 };
 
-// The real calls, with one fault on the files whose path holds `file` (the
-// target itself or its temporary file).
+// Every file the run creates, for the fault of a whole disk.
+constexpr std::size_t ogni_file = 99;
+
+// The real calls, with one fault on one file: the file-th new file the run
+// creates (each is created under a temporary name, in the order the run
+// writes them), or, for a rename, a delete or a look at the target, the file
+// of that name. The file system here has no unnamed files, so that every new
+// file is created by name.
 class ChiamateGuaste final : public platform::SystemCalls {
 public:
-    ChiamateGuaste(Guasto guasto, std::string file, int errore)
-        : guasto_(guasto), file_(std::move(file)), errore_(errore) {}
+    ChiamateGuaste(Guasto guasto, std::size_t file, std::string nome, int errore,
+                   std::size_t k = 100)
+        : guasto_(guasto), file_(file), nome_(std::move(nome)), errore_(errore), k_(k) {}
 
     int open(const char* path, int flags, mode_t mode) override {
-        if (colpito(path) && guasto_ == Guasto::creazione && (flags & O_CREAT) != 0) {
+#ifdef O_TMPFILE
+        if ((flags & O_TMPFILE) == O_TMPFILE) {
+            return fallisci(EOPNOTSUPP);
+        }
+#endif
+        if ((flags & O_CREAT) == 0) {
+            return SystemCalls::open(path, flags, mode);
+        }
+        const bool colpito = file_ == ogni_file || creati_++ == file_;
+        if (colpito && guasto_ == Guasto::creazione) {
             return fallisci(errore_);
         }
         const int fd = SystemCalls::open(path, flags, mode);
-        if (fd >= 0 && colpito(path) && (flags & O_WRONLY) != 0) {
+        if (fd >= 0 && colpito) {
             scrittura_.insert(fd);
         }
         return fd;
@@ -56,10 +73,10 @@ public:
         }
         switch (guasto_) {
             case Guasto::scrittura_dopo_k: {
-                if (scritti_ >= k) {
+                if (scritti_ >= k_) {
                     return fallisci(EIO);
                 }
-                const ssize_t presi = SystemCalls::write(fd, bytes, std::min(size, k - scritti_));
+                const ssize_t presi = SystemCalls::write(fd, bytes, std::min(size, k_ - scritti_));
                 scritti_ += static_cast<std::size_t>(std::max<ssize_t>(presi, 0));
                 return presi;
             }
@@ -70,6 +87,12 @@ public:
             default:
                 return SystemCalls::write(fd, bytes, size);
         }
+    }
+    int fsync(int fd) override {
+        if (scrittura_.count(fd) != 0 && guasto_ == Guasto::sincronizzazione) {
+            return fallisci(EIO);
+        }
+        return SystemCalls::fsync(fd);
     }
     int close(int fd) override {
         const bool guasta = scrittura_.erase(fd) != 0 && guasto_ == Guasto::chiusura;
@@ -88,27 +111,29 @@ public:
         }
         return SystemCalls::unlink(path);
     }
-    int stat(const char* path, struct stat* status) override {
-        const int esito = SystemCalls::stat(path, status);
+    int lstat(const char* path, struct stat* status) override {
+        const int esito = SystemCalls::lstat(path, status);
         if (esito == 0 && proprio(path) && guasto_ == Guasto::sola_lettura) {
             status->st_mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
         }
         return esito;
     }
 
-    static constexpr std::size_t k = 100;
-
 private:
     static int fallisci(int errore) {
         errno = errore;
         return -1;
     }
-    bool colpito(std::string_view path) const { return path.find(file_) != std::string_view::npos; }
-    bool proprio(std::string_view path) const { return path.ends_with("/" + file_); }
+    bool proprio(std::string_view path) const {
+        return !nome_.empty() && path.ends_with("/" + nome_);
+    }
 
     Guasto guasto_;
-    std::string file_;
+    std::size_t file_;
+    std::string nome_;
     int errore_;
+    std::size_t k_;
+    std::size_t creati_ = 0;
     std::set<int> scrittura_;
     std::size_t scritti_ = 0;
 };
@@ -138,8 +163,6 @@ struct Caso {
     std::vector<Stato> attesi;  // for each of `file_della_corsa`
 };
 
-constexpr std::size_t ogni_file = 99;
-
 // Every file of a run, in the order the run first writes them.
 std::vector<std::string> file_della_corsa(const Identita& id) {
     return {nome_descrizione_linea(id), nome_descrizione_treno(id), nome_note(id),
@@ -152,16 +175,24 @@ std::string precedente(const std::string& nome) {
 }
 
 TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
+    // The descriptions are replaced one by one; the crew documents (2 to 4)
+    // and the compiled files (5 to 7) each as a set.
     const std::vector<Caso> casi{
         {"a write that fails after k bytes", Guasto::scrittura_dopo_k, 4, 0, "write", EIO,
-         {N, N, N, N, P, P, P, P}},
-        {"a full disk", Guasto::disco_pieno, 6, 0, "write", ENOSPC, {C, C, N, N, N, N, P, P}},
+         {N, N, P, P, P, P, P, P}},
+        {"a full disk", Guasto::disco_pieno, 6, 0, "write", ENOSPC, {C, C, N, N, N, P, P, P}},
         {"a write that takes nothing", Guasto::scrittura_vuota, 3, 0, "write", ENOSPC,
-         {N, N, N, P, P, P, P, P}},
+         {N, N, P, P, P, P, P, P}},
         {"a late write error at close", Guasto::chiusura, 7, 0, "write", EIO,
-         {C, C, N, N, N, N, N, P}},
+         {C, C, N, N, N, P, P, P}},
+        {"a flush to the disk that fails", Guasto::sincronizzazione, 6, 0, "write", EIO,
+         {C, C, N, N, N, P, P, P}},
         {"a rename that fails", Guasto::rinomina, 5, EXDEV, "replace", EXDEV,
          {C, C, N, N, N, P, P, P}},
+        {"a rename that fails after two of the set", Guasto::rinomina, 7, EIO, "replace", EIO,
+         {C, C, N, N, N, P, P, P}},
+        {"a rename that fails after one of the documents", Guasto::rinomina, 3, EIO, "replace",
+         EIO, {N, N, P, P, P, P, P, P}},
         {"a delete that fails", Guasto::cancellazione, 0, EBUSY, "delete", EBUSY,
          {N, N, N, N, N, P, P, P}},
         {"a folder without write permission", Guasto::creazione, ogni_file, EACCES, "create",
@@ -169,7 +200,9 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
         {"a read-only file system", Guasto::creazione, 1, EROFS, "create", EROFS,
          {N, P, P, P, P, P, P, P}},
         {"a read-only existing target", Guasto::sola_lettura, 3, 0, "replace", EACCES,
-         {N, N, N, P, P, P, P, P}},
+         {N, N, P, P, P, P, P, P}},
+        {"a read-only cells file", Guasto::sola_lettura, 7, 0, "replace", EACCES,
+         {C, C, N, N, N, P, P, P}},
     };
     const Identita id = identita_scenario();
     const std::vector<std::string> nomi = file_della_corsa(id);
@@ -180,8 +213,8 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
             test::scrivi(temporanea / nome, precedente(nome));
         }
         const std::size_t colpito = caso.file == ogni_file ? 0 : caso.file;
-        ChiamateGuaste chiamate(caso.guasto, caso.file == ogni_file ? "" : nomi[caso.file],
-                                caso.errore);
+        ChiamateGuaste chiamate(caso.guasto, caso.file,
+                                caso.file == ogni_file ? "" : nomi[caso.file], caso.errore);
         platform::DiskFolder cartella(temporanea.percorso(), chiamate);
         FinestraMuta finestra;
 
@@ -215,6 +248,40 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
         EXPECT_EQ(file_presenti, static_cast<std::size_t>(std::count_if(
                                      caso.attesi.begin(), caso.attesi.end(),
                                      [](Stato stato) { return stato != Stato::cancellato; })));
+    }
+}
+
+// A disk that fills up after k bytes of the whole run, for k across the
+// run's 609112 bytes: whatever k, each file is whole (its earlier version or
+// the new one), each set (the crew documents, the compiled files) all of one
+// or the other, and no temporary file is left.
+TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
+    const Identita id = identita_scenario();
+    const std::vector<std::string> nomi = file_della_corsa(id);
+    const std::vector<std::vector<std::size_t>> insiemi{{2, 3, 4}, {5, 6, 7}};
+    for (std::size_t k = 0; k <= 620000; k += 20000) {
+        SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
+        test::CartellaTemporanea temporanea;
+        for (const auto& nome : nomi) {
+            test::scrivi(temporanea / nome, precedente(nome));
+        }
+        ChiamateGuaste chiamate(Guasto::scrittura_dopo_k, ogni_file, "", 0, k);
+        platform::DiskFolder cartella(temporanea.percorso(), chiamate);
+        FinestraMuta finestra;
+
+        const int stato = avvia(finestra, cartella);
+
+        EXPECT_EQ(stato, k > 609112 ? uscita::normale : uscita::guasto);
+        for (const auto& insieme : insiemi) {
+            std::set<bool> nuovi;
+            for (const std::size_t i : insieme) {
+                nuovi.insert(test::leggi(temporanea / nomi[i]) != precedente(nomi[i]));
+            }
+            EXPECT_EQ(nuovi.size(), 1u) << nomi[insieme.front()];
+        }
+        for (const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
+            EXPECT_FALSE(voce.path().filename().string().ends_with(".tmp")) << voce.path();
+        }
     }
 }
 

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <set>
+
+#include "platform/temporary_names.h"
 #include "tests/support/test_support.h"
 
 namespace scenario::platform {
@@ -65,6 +74,103 @@ TEST(DiskFolder, AMissingFolderIsAFailureOfTheFirstWrite) {
     EXPECT_THROW(cartella.replace("f.txt", "x"), FileError);
     EXPECT_FALSE(std::filesystem::exists(temporanea / "non esiste"));
 }
+
+#ifndef _WIN32
+
+std::set<std::string> nomi_in(const std::filesystem::path& cartella) {
+    std::set<std::string> nomi;
+    for (const auto& voce : std::filesystem::directory_iterator(cartella)) {
+        nomi.insert(voce.path().filename().string());
+    }
+    return nomi;
+}
+
+// While a set is written its new contents have no name in the folder (the
+// temporary folder's file system takes unnamed files); once it is done every
+// file has its new content, and a replaced file its old mode bits.
+TEST(DiskFolder, ReplacesASetUnseenUntilCompleteKeepingModeBits) {
+    test::CartellaTemporanea temporanea;
+    test::scrivi(temporanea / "a", "vecchio a");
+    std::filesystem::permissions(temporanea / "a", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write);
+    DiskFolder cartella(temporanea.percorso());
+    std::vector<std::set<std::string>> visti;
+    const auto guarda = [&](const Folder::Parte& parte) {
+        visti.push_back(nomi_in(temporanea.percorso()));
+        parte("nuovo");
+    };
+    const Folder::FileNuovo file[] = {{"a", guarda}, {"b", guarda}};
+    cartella.replace_set(file);
+
+    EXPECT_EQ(visti, (std::vector<std::set<std::string>>{{"a"}, {"a"}}));
+    EXPECT_EQ(nomi_in(temporanea.percorso()), (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(test::leggi(temporanea / "a"), "nuovo");
+    EXPECT_EQ(test::leggi(temporanea / "b"), "nuovo");
+    struct stat stato {};
+    ASSERT_EQ(::stat((temporanea / "a").c_str(), &stato), 0);
+    EXPECT_EQ(stato.st_mode & 0777, 0600u);
+}
+
+// Files of the temporary pattern left by a process that has ended go at the
+// first replacement; those of a running process and any other name stay.
+TEST(DiskFolder, RemovesTheTemporariesOfEndedProcessesOnly) {
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(figlio, nullptr, 0), figlio);
+    test::CartellaTemporanea temporanea;
+    const std::string morto = temporary_name(static_cast<std::uint64_t>(figlio), 3);
+    const std::string vivo = temporary_name(static_cast<std::uint64_t>(::getppid()), 1);
+    for (const std::string& nome : {morto, vivo, std::string(".scn-x.tmp"), std::string("altro")}) {
+        test::scrivi(temporanea / nome, "x");
+    }
+    DiskFolder cartella(temporanea.percorso());
+    cartella.replace("nuovo", "y");
+    EXPECT_EQ(nomi_in(temporanea.percorso()),
+              (std::set<std::string>{vivo, ".scn-x.tmp", "altro", "nuovo"}));
+}
+
+// A device, a pipe or a link to one is written in place; a folder and a
+// link to a file are refused, and nothing is left.
+TEST(DiskFolder, WritesDevicesInPlaceAndRefusesFoldersAndLinksToFiles) {
+    test::CartellaTemporanea temporanea;
+    std::filesystem::create_symlink("/dev/null", temporanea / "nulla");
+    std::filesystem::create_directory(temporanea / "cartella");
+    test::scrivi(temporanea / "file", "vecchio");
+    std::filesystem::create_symlink(temporanea / "file", temporanea / "collegamento");
+    DiskFolder cartella(temporanea.percorso());
+    DiskFolder dispositivi("/dev");
+
+    dispositivi.replace("null", "dati");
+    cartella.replace("nulla", "dati");
+    for (const char* rifiutato : {"cartella", "collegamento"}) {
+        EXPECT_THROW(cartella.replace(rifiutato, "dati"), FileError) << rifiutato;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_symlink(temporanea / "collegamento"));
+    EXPECT_EQ(test::leggi(temporanea / "file"), "vecchio");
+    EXPECT_EQ(nomi_in(temporanea.percorso()),
+              (std::set<std::string>{"nulla", "cartella", "file", "collegamento"}));
+}
+
+// A bounded read refuses what is not a regular file, a pipe without a
+// writer included, without waiting, and a file past the limit.
+TEST(DiskFolder, ABoundedReadRefusesDevicesPipesAndLargeFiles) {
+    test::CartellaTemporanea temporanea;
+    ASSERT_EQ(::mkfifo((temporanea / "tubo").c_str(), 0600), 0);
+    test::scrivi(temporanea / "dieci", "0123456789");
+    DiskFolder cartella(temporanea.percorso());
+    DiskFolder dispositivi("/dev");
+
+    EXPECT_EQ(cartella.read("dieci", 10), "0123456789");
+    EXPECT_THROW(cartella.read("dieci", 9), FileError);
+    EXPECT_THROW(cartella.read("tubo", 10), FileError);
+    EXPECT_THROW(dispositivi.read("zero", 10), FileError);
+}
+
+#endif
 
 TEST(DiskFolder, TheProgramFolderHoldsTheRunningProgram) {
     const auto cartella = program_folder();

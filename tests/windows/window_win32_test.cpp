@@ -182,7 +182,7 @@ public:
     bool exists(std::string_view) const override { return false; }
     void remove(std::string_view) override {}
     std::string read(std::string_view) const override { return {}; }
-    void replace_parts(std::string_view, const Produttore&) override {
+    void replace_set(std::span<const FileNuovo>) override {
         ++scritture;
         throw ErroreFatale(codice::contrassegno_occupato);
     }
