@@ -6,6 +6,7 @@
 #include "author/decompile.h"
 #include "author/example.h"
 #include "author/inspection.h"
+#include "author/lsp_server.h"
 #include "author/tool.h"
 #include "author/view.h"
 
@@ -147,6 +148,16 @@ constexpr Comando elenco[] = {
                           per compile
 )",
      esegui_decompile},
+    {"lsp", "[--stdio]",
+     R"(      server di linguaggio (Language Server Protocol) per gli editor, su
+      ingresso e uscita standard: a ogni modifica compila in memoria la
+      descrizione con la sua compagna (NOME_linea.txt e ogni NOME_NUMERO-.txt
+      nella stessa cartella) e mostra gli errori sotto il testo; spiega la
+      riga sotto il cursore e dove cade nelle celle, completa le parole
+      chiave con i loro campi e da' lo schema del file. Non scrive nulla.
+      --stdio             accettata e senza effetto: e' la sola via
+)",
+     lsp::esegui_lsp},
 };
 
 constexpr std::string_view introduzione =

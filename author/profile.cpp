@@ -232,6 +232,10 @@ std::string in_csv(const std::array<std::string_view, colonne>& campi) {
 
 }  // namespace
 
+std::string oggetto_della_cella(const Cella& cella, const Tabella* tabella) {
+    return oggetto(cella, tabella);
+}
+
 const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo{
     "cella",    "km",       "m",         "pendenza", "km/h",
     "aderenza", "montagna", "preavviso", "margine",  "oggetti"};

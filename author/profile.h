@@ -26,6 +26,10 @@ inline constexpr std::size_t colonne_profilo = 10;
 using RigaProfilo = std::array<std::string, colonne_profilo>;
 std::vector<RigaProfilo> righe_profilo(const std::vector<Cella>& celle, const Tabella* tabella);
 
+// The object on a cell in the profile's words ("segnale s1/d1 4/2 sx/dx
+// 2/2"); with the table, stations and signboards are named.
+std::string oggetto_della_cella(const Cella& cella, const Tabella* tabella);
+
 // The names of those columns in the text form.
 extern const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo;
 

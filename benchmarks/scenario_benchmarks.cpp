@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "author/diagnostics.h"
+#include "author/lsp_server.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"
 #include "compiler/compiler.h"
@@ -618,6 +620,50 @@ private:
     std::map<std::string, Misura, std::less<>> misure_;
 };
 
+// The language server answering one change of the train description, with
+// both descriptions open: the message read and parsed, the pair compiled in
+// memory, the diagnostics of both files written out. The changes alternate
+// between the description and the same with a station at 1325 m put before
+// the first (an error), so that every answer differs from the one before.
+void risposta_a_una_modifica(benchmark::State& state, const Descrizioni& d) {
+    using autore::lsp::json;
+    std::ostringstream uscita;
+    autore::lsp::Server server([&uscita](const json& m) { autore::lsp::scrivi_messaggio(uscita, m); });
+    const std::string cartella = "file:///non-su-disco/";
+    const std::string linea = cartella + "Orvalla_linea.txt";
+    const std::string treno = cartella + "Orvalla_54-.txt";
+    const auto arriva = [&server](const json& corpo) {
+        server.ricevi({autore::lsp::Arrivo::Tipo::messaggio, corpo, {}});
+    };
+    arriva({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", json::object()}});
+    for (const auto& [uri, testo] : {std::pair{linea, d.linea}, std::pair{treno, d.treno}}) {
+        arriva({{"jsonrpc", "2.0"},
+                {"method", "textDocument/didOpen"},
+                {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", testo}}}}}});
+    }
+    server.aggiorna();
+    std::string sbagliato = d.treno;
+    sbagliato.replace(sbagliato.find("\r\nstazione,") + 2, 0, "stazione,    1325, 26,  300,  0, 0, 0,  0,0,0,  0,0,0,  160,   0, 0, 0, X\r\n");
+    std::vector<std::string> messaggi;
+    for (const std::string* testo : std::array<const std::string*, 2>{&d.treno, &sbagliato}) {
+        std::ostringstream framed;
+        autore::lsp::scrivi_messaggio(
+            framed, {{"jsonrpc", "2.0"},
+                     {"method", "textDocument/didChange"},
+                     {"params", {{"textDocument", {{"uri", treno}, {"version", 2}}}, {"contentChanges", {{{"text", *testo}}}}}}});
+        messaggi.push_back(framed.str());
+    }
+    std::size_t n = 0;
+    for (auto _ : state) {
+        std::istringstream ingresso(messaggi[n++ % 2]);
+        uscita.str({});
+        server.ricevi(autore::lsp::leggi_messaggio(ingresso));
+        server.aggiorna();
+        benchmark::DoNotOptimize(uscita.str().size());
+    }
+    state.SetLabel(d.etichetta);
+}
+
 // Every case and floor is timed once its memory and files are in use: the
 // first iterations of a process pay for fresh memory, which a fresh process
 // of its own measures apart (the memory case).
@@ -655,6 +701,15 @@ void registra() {
                           })
             ->Unit(benchmark::kMillisecond);
     }
+    RegisterBenchmark("lsp/change/scenario", [](benchmark::State& state) {
+        risposta_a_una_modifica(state, descrizioni_scenario());
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    RegisterBenchmark(("lsp/change/generated/" + std::to_string(lunghezza_memoria)).c_str(),
+                      [](benchmark::State& state) {
+                          risposta_a_una_modifica(state, descrizioni_generate(lunghezza_memoria));
+                      })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
     caso(RegisterBenchmark(("decompiler/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                            [](benchmark::State& state) {

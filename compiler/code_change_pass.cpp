@@ -22,13 +22,15 @@ bool ha_tipo(const Modello& modello, int32_t indice, uint8_t tipo) {
     return cella_esiste(modello, indice) && modello.celle[static_cast<std::size_t>(indice)].tipo == tipo;
 }
 
-// Places a code change when the cell exists and is free.
-bool prova_cambio(Modello& modello, int32_t indice) {
+// Places a code change when the cell exists and is free; it comes from the
+// line of the object on cell `causa`, which asked for it.
+bool prova_cambio(Modello& modello, int32_t indice, int32_t causa) {
     if (!cella_esiste(modello, indice) || !cella_libera(cella(modello, indice))) {
         return false;
     }
     cella(modello, indice).tipo = tipo_cella::cambio_codice;
     cella(modello, indice).dato1 = codice_cambio;
+    annota_oggetto(modello, indice, riga_oggetto(modello, causa));
     return true;
 }
 
@@ -53,7 +55,7 @@ void segnali_prima_dell_avviso(Modello& modello, int32_t avviso) {
             continue;
         }
         // Both free tests come before either code-change test.
-        if (!(prova_cambio(modello, d - 1) || prova_cambio(modello, d - 2) ||
+        if (!(prova_cambio(modello, d - 1, d) || prova_cambio(modello, d - 2, d) ||
               abbassa_cambio(modello, d - 1) || abbassa_cambio(modello, d - 2))) {
             registra(modello, codice::segnale_senza_cambio, d);
         }
@@ -70,7 +72,7 @@ void finestre_prima_dell_inizio(Modello& modello, int32_t inizio) {
         }
         bool posto = false;
         for (int32_t d = inizio - vicina; d >= inizio - lontana && !posto; --d) {
-            posto = prova_cambio(modello, d);
+            posto = prova_cambio(modello, d, inizio);
         }
         if (!posto) {
             registra(modello, codice::finestra_senza_cambio, inizio);
@@ -87,11 +89,11 @@ std::optional<int32_t> percorri_rallentamento(Modello& modello, int32_t inizio, 
     int32_t m = 0;
     for (int32_t k = inizio + 1; k <= modello.ultima_cella(); ++k) {
         if (con_cambi && ++m == passo_cambi) {
-            if (prova_cambio(modello, k)) {
+            if (prova_cambio(modello, k, inizio)) {
                 m = 0;
-            } else if (prova_cambio(modello, k - 1)) {
+            } else if (prova_cambio(modello, k - 1, inizio)) {
                 m = 1;
-            } else if (prova_cambio(modello, k + 1)) {
+            } else if (prova_cambio(modello, k + 1, inizio)) {
                 m = -1;
             } else {
                 registra(modello, codice::rallentamento_senza_cambio, k);
@@ -109,7 +111,7 @@ std::optional<int32_t> percorri_rallentamento(Modello& modello, int32_t inizio, 
 void cambio_dopo_la_fine(Modello& modello, int32_t fine) {
     for (int32_t s = fine; s <= fine + celle_dopo_la_fine && s <= modello.ultima_cella(); ++s) {
         if (ha_tipo(modello, s, tipo_cella::segnale)) {
-            if (!(prova_cambio(modello, s - 1) || prova_cambio(modello, s - 2))) {
+            if (!(prova_cambio(modello, s - 1, fine) || prova_cambio(modello, s - 2, fine))) {
                 registra(modello, codice::rallentamento_senza_cambio, fine);
             }
             return;

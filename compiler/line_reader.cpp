@@ -339,6 +339,7 @@ Esito leggi_cartello(LetturaLinea& l) {
         return l.interrompi(codice::cartello_occupato, posizione);
     }
     l.cella(j).tipo = tipo_cella::cartello;
+    annota_oggetto(m, j, m.sorgente.punto.riga);
     l.cella(j).dato1 = static_cast<int16_t>(l.prossimo_cartello);
     m.tabella[static_cast<std::size_t>(l.prossimo_cartello)].nome = m.riga;
     --l.prossimo_cartello;
@@ -501,6 +502,7 @@ void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo
         cella.montagna = codifica::byte_basso(tipo);
         if (con_marche && conta % 4 == 0 && cella.tipo == tipo_cella::vuota) {
             cella.tipo = tipo_cella::marca_montagna;
+            annota_oggetto(modello, i, modello.sorgente.punto.riga);
         }
     }
 }
@@ -523,6 +525,7 @@ void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int
                             std::to_string(destra) + " do not fit in 16 bits");
     };
     cella.tipo = tipo_cella::indicatori_v_max;
+    annota_oggetto(modello, cella_punto(posizione), modello.sorgente.punto.riga);
     cella.dato1 = coppia(vas, vad);
     cella.dato2 = coppia(vbs, vbd);
     cella.dato3 = coppia(vcs, vcd);

@@ -48,6 +48,7 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
         return;
     }
     segnale->tipo = tipo_cella::segnale;
+    annota_oggetto(modello, i, modello.sorgente.punto.riga);
     segnale->dato4 = codifica::dato4_segnale(rapp, sx, dx);
     segnale->dato1 = codifica::coppia_segnale(s1, d1);
     segnale->dato2 = codifica::coppia_segnale(s2, d2);
@@ -59,6 +60,7 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
     for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
         if (Cella* const segno = cella(modello, i - 2 * b)) {
             segno->preavviso = codifica::preavviso_segnale(lati, b);
+            annota_preavviso(modello, i - 2 * b, modello.sorgente.punto.riga);
         }
     }
 }
@@ -83,6 +85,7 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
     const auto segna = [&](int32_t indice, uint8_t tipo) {
         if (Cella* const c = cella(modello, indice)) {
             c->tipo = tipo;
+            annota_oggetto(modello, indice, modello.sorgente.punto.riga);
             if (d_v != 0) {
                 c->dato2 = codifica::basso16(d_v);
             }
@@ -119,6 +122,7 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
     for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
         if (Cella* const c = cella(modello, celle.preavviso - n)) {
             c->tipo = tipo_cella::preavviso_rallentamento;
+            annota_oggetto(modello, celle.preavviso - n, modello.sorgente.punto.riga);
             c->dato1 = static_cast<int16_t>(n + 1);
             if (d_v != 0) {
                 c->dato2 = static_cast<int16_t>(n + 1);

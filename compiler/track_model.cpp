@@ -30,6 +30,29 @@ void registra_lettura_fallita(Modello& modello, CausaLettura causa) {
     modello.segnalazioni.back().causa = causa;
 }
 
+namespace {
+void annota(const Modello& modello, std::vector<int32_t>& righe, int32_t cella, int32_t riga) {
+    if (!cella_esiste(modello, cella)) {
+        return;
+    }
+    righe.resize(modello.celle.size());
+    righe[static_cast<std::size_t>(cella)] = riga;
+}
+}  // namespace
+
+void annota_oggetto(Modello& modello, int32_t cella, int32_t riga) {
+    annota(modello, modello.origini.oggetto, cella, riga);
+}
+
+void annota_preavviso(Modello& modello, int32_t cella, int32_t riga) {
+    annota(modello, modello.origini.preavviso, cella, riga);
+}
+
+int32_t riga_oggetto(const Modello& modello, int32_t cella) {
+    const auto indice = static_cast<std::size_t>(cella);
+    return cella >= 0 && indice < modello.origini.oggetto.size() ? modello.origini.oggetto[indice] : 0;
+}
+
 // ---- the plan's columns ----------------------------------------------------------
 
 Tracciato::Colonna::Colonna(const Colonna& altra) : altri_(altra.altri_) {

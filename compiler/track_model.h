@@ -277,6 +277,18 @@ struct Sorgente {
     PuntoTesto punto;
 };
 
+// For each cell, the description line (from 1) whose reading put its object
+// there, and the one that put its approach mark; 0 for none. The type of the
+// object tells the file: indicator boards, signboards and "montagna" markers
+// come from the line description, everything else from the train
+// description; a code change the pass adds has the line of the signal or
+// slowdown that asked for it. Nothing is compiled from it: it is for the
+// author's tools, which show where a line landed.
+struct Origini {
+    std::vector<int32_t> oggetto;
+    std::vector<int32_t> preavviso;
+};
+
 inline constexpr int32_t lunghezza_massima = 1000000;
 inline constexpr int32_t massimo_montagne = 80;
 
@@ -301,6 +313,7 @@ struct Modello {
     // Every error recorded in this run, in order: the last is `codice_errore`.
     std::vector<Segnalazione> segnalazioni;
     Sorgente sorgente;
+    Origini origini;
 
     // N, the last cell index; only meaningful once the cells exist.
     int32_t ultima_cella() const { return static_cast<int32_t>(celle.size()) - 1; }
@@ -315,6 +328,13 @@ void registra_errore(Modello& modello, int32_t codice, int32_t posizione);
 void registra_errore(Modello& modello, int32_t codice);
 // A reading failure: code 25, with its cause.
 void registra_lettura_fallita(Modello& modello, CausaLettura causa);
+
+// Notes that line `riga` put the object, or the approach mark, of a cell;
+// nothing for a cell that does not exist.
+void annota_oggetto(Modello& modello, int32_t cella, int32_t riga);
+void annota_preavviso(Modello& modello, int32_t cella, int32_t riga);
+// The line that put the object of a cell, 0 for none.
+int32_t riga_oggetto(const Modello& modello, int32_t cella);
 
 // `nearest`, the three rules that turn metres into cell indices and N for a
 // line's length are with the other encodings, in compiler/encodings.h.

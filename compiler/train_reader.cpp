@@ -129,6 +129,7 @@ Esito leggi_abbattimento(LetturaTreno& l) {
     if (!cella_libera(cella)) {
         return l.interrompi(codice::abbattimento_occupato, posizione);
     }
+    annota_oggetto(l.modello, i, l.modello.sorgente.punto.riga);
     if (codice_cab > 0) {
         cella.tipo = tipo_cella::cambio_codice;
         cella.dato1 = codifica::basso16(codice_cab);
@@ -217,6 +218,7 @@ Esito leggi_stazione(LetturaTreno& l) {
         for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
             if (const auto marca = cella_prima_della_fermata(stazione.fine, j)) {
                 l.cella(*marca).preavviso = codifica::preavviso_fermata(j);
+                annota_preavviso(m, *marca, m.sorgente.punto.riga);
             }
         }
     }
@@ -226,6 +228,7 @@ Esito leggi_stazione(LetturaTreno& l) {
         }
         // The stop cell is written whatever it held.
         Cella& cella = l.cella(*fermata);
+        annota_oggetto(m, *fermata, m.sorgente.punto.riga);
         cella.tipo = tipo_cella::fermata;
         cella.dato1 = static_cast<int16_t>(k);
     }

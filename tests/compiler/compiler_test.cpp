@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +123,78 @@ TEST(MemorizzaPercorso, APlanLaidAsItIsWrittenHasTheSameBytes) {
         ASSERT_GT(file[0][0].size(), 0u);
         for (std::size_t f = 0; f < 3; ++f) {
             EXPECT_TRUE(test::stessi_byte(file[0][f], file[1][f])) << f;
+        }
+    }
+}
+
+// What one run left: its errors, the fatal code if any, and the folder's files.
+struct Esito {
+    std::vector<Segnalazione> segnalazioni;
+    std::optional<int32_t> fatale;
+    std::map<std::string, std::string, std::less<>> file;
+
+    bool operator==(const Esito&) const = default;
+};
+
+struct Coppia {
+    std::string nome;
+    std::string linea;
+    std::string treno;
+    int32_t con_tracciato = 1;
+};
+
+Modello modello_di(const Identita& id) {
+    Modello modello;
+    modello.linea = id.linea;
+    modello.treno = id.treno;
+    return modello;
+}
+
+Esito compila(Modello& modello, const Coppia& coppia) {
+    const Identita id{modello.linea, modello.treno};
+    platform::MemoryFolder cartella;
+    cartella.replace(nome_descrizione_linea(id), coppia.linea);
+    cartella.replace(nome_descrizione_treno(id), coppia.treno);
+    Esito esito;
+    try {
+        memorizza_percorso(modello, cartella, coppia.con_tracciato);
+    } catch (const ErroreFatale& fatale) {
+        esito.fatale = fatale.codice();
+    } catch (const SenzaCelle&) {
+    }
+    esito.segnalazioni = modello.segnalazioni;
+    esito.file = cartella.files();
+    return esito;
+}
+
+TEST(MemorizzaPercorso, ASecondRunOnOneModelEndsAsOnAFreshOne) {
+    platform::MemoryFolder scenario;
+    const Identita id{"L", "7"};
+    dati_linea(scenario, id);
+    dati_treno(scenario, id);
+    const Coppia coppie[] = {
+        {"scenario", scenario.read(nome_descrizione_linea(id)), scenario.read(nome_descrizione_treno(id))},
+        {"stazione fuori passo", testo({"[generale]", "lunghezza percorso,  1000", "[curve]", "[fine]"}),
+         testo({"[generale]", "stazione,  1025, 26, 200, 0,0,0, 0,0,0, 0,0,0, 0, 0,0,0, A", "[fine]"})},
+        {"senza celle", testo({"[curve]", "[fine]"}), testo({"[generale]", "[fine]"})},
+        {"senza tracciato", testo({"[generale]", "lunghezza percorso,  500", "[fine]"}),
+         testo({"[generale]", "[fine]"}), 0},
+    };
+    for (const Coppia& prima : coppie) {
+        for (const Coppia& seconda : coppie) {
+            SCOPED_TRACE(prima.nome + ", then " + seconda.nome);
+            Modello usato = modello_di(id);
+            compila(usato, prima);
+            Modello nuovo = modello_di(id);
+            const Esito atteso = compila(nuovo, seconda);
+
+            const Esito ottenuto = compila(usato, seconda);
+            EXPECT_EQ(ottenuto.fatale, atteso.fatale);
+            EXPECT_EQ(usato.codice_errore, nuovo.codice_errore);
+            EXPECT_EQ(ottenuto, atteso);
+            EXPECT_EQ(usato.posizione_errore, nuovo.posizione_errore);
+            EXPECT_EQ(usato.celle, nuovo.celle);
+            EXPECT_EQ(usato.tracciato, nuovo.tracciato);
         }
     }
 }

@@ -1,0 +1,67 @@
+#include "author/lsp_diagnostics.h"
+
+#include <string>
+
+#include "author/diagnostics.h"
+
+namespace scenario::autore::lsp {
+
+namespace {
+
+// The line of the train description that put the object of cell 1, where
+// both fatal codes point; 0 when none did.
+int32_t riga_della_cella_1(const Modello& modello) {
+    constexpr int32_t cella_1 = 1;
+    if (!cella_esiste(modello, cella_1)) {
+        return 0;
+    }
+    const uint8_t tipo = modello.celle[cella_1].tipo;
+    const bool dalla_linea = tipo == tipo_cella::indicatori_v_max || tipo == tipo_cella::cartello ||
+                             tipo == tipo_cella::marca_montagna;
+    return dalla_linea ? 0 : riga_oggetto(modello, cella_1);
+}
+
+Gravita gravita_di(autore::Gravita gravita) {
+    switch (gravita) {
+    case autore::Gravita::errore:
+        return Gravita::errore;
+    case autore::Gravita::avviso:
+        return Gravita::avviso;
+    default:
+        return Gravita::informazione;
+    }
+}
+
+std::string messaggio(const autore::Diagnostica& d) {
+    switch (d.gravita) {
+    case autore::Gravita::errore:
+        return "errore " + d.codice + ": " + d.messaggio;
+    case autore::Gravita::avviso:
+        return d.messaggio + " [-W" + d.codice + "]";
+    default:
+        return d.messaggio;
+    }
+}
+
+}  // namespace
+
+CoppiaCompilata compila_coppia(std::string_view linea, std::string_view treno, const Identita& id) {
+    const std::string nome_linea = nome_descrizione_linea(id);
+    const std::string nome_treno = nome_descrizione_treno(id);
+    CoppiaDescrizioni coppia{linea, nome_linea, treno, nome_treno, id, 1, SceltaAvvisi{}};
+    Diagnostiche trovate = diagnostica(coppia);
+    CoppiaCompilata compilata{std::move(trovate.compilazione), {}};
+    const Modello& modello = compilata.compilazione.modello;
+    for (const autore::Diagnostica& d : trovate.elenco) {
+        Diagnostica nostra{d.file == nome_linea ? Lato::linea : Lato::treno, d.riga, d.colonna,
+                           gravita_di(d.gravita), d.codice, messaggio(d)};
+        const bool fatale = compilata.compilazione.fatale && d.codice == std::to_string(*compilata.compilazione.fatale);
+        if (nostra.riga == 0 && fatale) {
+            nostra.riga = riga_della_cella_1(modello);
+        }
+        compilata.diagnostiche.push_back(std::move(nostra));
+    }
+    return compilata;
+}
+
+}  // namespace scenario::autore::lsp

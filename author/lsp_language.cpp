@@ -1,0 +1,358 @@
+#include "author/lsp_language.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "author/compiled_input.h"
+#include "author/keywords.h"
+#include "author/lsp_text.h"
+#include "author/profile.h"
+#include "description/field_reader.h"
+
+namespace scenario::autore::lsp {
+
+namespace {
+
+using nlohmann::json;
+
+// ---- the keywords ----------------------------------------------------------------
+
+// Where a line stands as the readers go through a file: before "[generale]",
+// or in one of the parts the keywords belong to.
+enum class Zona { prima, generale, caratteristiche, treno };
+
+Zona zona_di(Parte parte) {
+    switch (parte) {
+    case Parte::generale:
+        return Zona::generale;
+    case Parte::caratteristiche:
+        return Zona::caratteristiche;
+    default:
+        return Zona::treno;
+    }
+}
+
+bool testo(const CampoParola& campo) {
+    return campo.larghezza == 0;
+}
+
+// The outline's name of a keyword's object; none for those it leaves out.
+std::string_view oggetto_di(const ParolaChiave& parola) {
+    for (const std::string_view nome : {"stazione", "segnale", "rallentamento"}) {
+        if (parola.scritta == nome) {
+            return nome;
+        }
+    }
+    return parola.scritta == "cartello_indicatore" ? "cartello" : "";
+}
+
+constexpr std::string_view sezioni_linea[] = {"[curve]", "[pendenze]", "[montagne]", "[cartelli]",
+                                              "[indicazioni]", "[fine]"};
+constexpr std::string_view sezioni_treno[] = {"[aderenze]", "[vel_limite]", "[stazioni]", "[rallentamenti]",
+                                              "[segnali]", "[codici]", "[fine]"};
+
+// ---- the lines of a description ---------------------------------------------------
+
+// The first field of a line, blanks before it removed.
+std::string_view primo_campo(std::string_view riga) {
+    riga = riga.substr(0, riga.find(','));
+    while (!riga.empty() && riga.front() == ' ') {
+        riga.remove_prefix(1);
+    }
+    return riga;
+}
+
+bool intestazione(std::string_view campo) {
+    return !campo.empty() && campo.front() != '-' && campo.find('[') != std::string_view::npos &&
+           campo.find(']') != std::string_view::npos;
+}
+
+// The part of the file each line stands in, as the readers go through it.
+std::vector<Zona> parti(Genere genere, std::string_view testo, const std::vector<Riga>& righe) {
+    std::vector<Zona> elenco;
+    Zona parte = Zona::prima;
+    for (const Riga& r : righe) {
+        elenco.push_back(parte);
+        const std::string_view campo = primo_campo(testo.substr(r.inizio, r.lunghezza));
+        if (parte == Zona::prima && contiene(campo, "[generale]")) {
+            parte = genere == Genere::linea ? Zona::generale : Zona::treno;
+        } else if (parte == Zona::generale && intestazione(campo)) {
+            parte = Zona::caratteristiche;
+        }
+    }
+    return elenco;
+}
+
+// The keyword of a line's first field, of any part.
+const ParolaChiave* parola_di(Genere genere, std::string_view campo) {
+    if (campo.find('-') != std::string_view::npos || intestazione(campo)) {
+        return nullptr;
+    }
+    for (const ParolaChiave& p : parole_chiave()) {
+        if ((p.descrizione() == Descrizione::treno) == (genere == Genere::treno) && p.trovata_in(campo)) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+// The values of a keyword line as the field reader reads them, each as its
+// text; nothing for those the line does not hold.
+std::vector<std::optional<std::string>> valori(const ParolaChiave& parola, std::string_view riga) {
+    std::vector<std::optional<std::string>> letti(parola.campi.size());
+    LettoreCampi campi{std::string(riga)};
+    try {
+        campi.testo();
+        for (std::size_t i = 0; i < letti.size(); ++i) {
+            letti[i] = testo(parola.campi[i]) ? nome_leggibile(campi.testo())
+                                              : std::to_string(campi.intero32());
+        }
+    } catch (const ErroreLettura&) {
+        // The line ends early, or a number does not fit: the rest stays unread.
+    }
+    return letti;
+}
+
+std::string_view nome_parte(Parte parte) {
+    switch (parte) {
+    case Parte::generale:
+        return "della sezione generale";
+    case Parte::caratteristiche:
+        return "delle righe dopo la sezione generale";
+    default:
+        return "";
+    }
+}
+
+// ---- where a line landed -------------------------------------------------------
+
+bool dalla_linea(uint8_t tipo) {
+    return tipo == tipo_cella::indicatori_v_max || tipo == tipo_cella::cartello ||
+           tipo == tipo_cella::marca_montagna;
+}
+
+std::string elenco_celle(const std::vector<std::size_t>& celle) {
+    std::string testo;
+    for (const std::size_t c : celle) {
+        testo += (testo.empty() ? "" : ", ") + std::to_string(c);
+    }
+    return testo;
+}
+
+// What the compiled model holds from line `numero` (from 1) of the file.
+std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, const ParolaChiave& parola,
+                        const std::vector<std::optional<std::string>>& letti) {
+    std::string testo;
+    const auto& oggetti = modello.origini.oggetto;
+    const auto& preavvisi = modello.origini.preavviso;
+    std::vector<std::size_t> marche;
+    for (std::size_t i = 0; i < modello.celle.size(); ++i) {
+        const Cella& cella = modello.celle[i];
+        if (i < oggetti.size() && oggetti[i] == numero && dalla_linea(cella.tipo) == (genere == Genere::linea) &&
+            cella.tipo != tipo_cella::vuota) {
+            if (cella.tipo == tipo_cella::marca_montagna) {
+                marche.push_back(i);
+                continue;
+            }
+            testo += "- cella " + std::to_string(i) + ": " + oggetto_della_cella(cella, &modello.tabella) + "\n";
+            // The code changes that stand just before a signal, whichever line asked for them.
+            for (std::size_t d = 1; cella.tipo == tipo_cella::segnale && d <= 2 && d <= i; ++d) {
+                const Cella& prima = modello.celle[i - d];
+                if (prima.tipo == tipo_cella::cambio_codice) {
+                    testo += "- cella " + std::to_string(i - d) + ", prima del segnale: cambio di codice " +
+                             std::to_string(prima.dato1);
+                    const int32_t chi = riga_oggetto(modello, static_cast<int32_t>(i - d));
+                    testo += chi > 0 ? ", chiesto dalla riga " + std::to_string(chi) + "\n" : "\n";
+                }
+            }
+        }
+    }
+    std::vector<std::size_t> segnati;
+    for (std::size_t i = 0; i < preavvisi.size() && i < modello.celle.size(); ++i) {
+        if (preavvisi[i] == numero && genere == Genere::treno) {
+            segnati.push_back(i);
+        }
+    }
+    std::reverse(segnati.begin(), segnati.end());
+    if (!segnati.empty()) {
+        testo += "- preavviso sulle celle " + elenco_celle(segnati) + "\n";
+    }
+    if (!marche.empty()) {
+        testo += "- marche di montagna sulle celle " + elenco_celle(marche) + "\n";
+    }
+    if (parola.scritta == "stazione" && letti[0] && letti.back()) {
+        for (std::size_t k = voce::prima_stazione; k < voce::primo_cartello; ++k) {
+            const Voce& v = modello.tabella[k];
+            if (v.nome.empty()) {
+                break;
+            }
+            if (std::to_string(v.posizione) == *letti[0] && nome_leggibile(v.nome) == *letti.back()) {
+                testo += "- voce " + std::to_string(k) + " della tabella: zona da " + std::to_string(v.inizio) +
+                         " a " + std::to_string(v.fine) + " m\n";
+                break;
+            }
+        }
+    }
+    if (parola.scritta == "lunghezza percorso") {
+        testo += "- celle da 0 a " + std::to_string(modello.ultima_cella()) + "\n";
+    }
+    return testo;
+}
+
+}  // namespace
+
+std::optional<std::string> spiegazione(Genere genere, std::string_view testo, int64_t riga,
+                                       const Modello* modello) {
+    const std::vector<Riga> righe = righe_di(testo);
+    if (riga < 0 || static_cast<std::size_t>(riga) >= righe.size()) {
+        return std::nullopt;
+    }
+    const auto r = static_cast<std::size_t>(riga);
+    const std::string_view linea = testo.substr(righe[r].inizio, righe[r].lunghezza);
+    const std::string_view campo = primo_campo(linea);
+    if (intestazione(campo)) {
+        return "**" + nome_leggibile(campo) +
+               "**: intestazione di sezione; raggruppa le righe per chi legge e non ha parole chiave";
+    }
+    if (campo.find('-') != std::string_view::npos) {
+        return std::string("commento: un campo con un \"-\" e' saltato (al piu' due di seguito)");
+    }
+    const ParolaChiave* parola = parola_di(genere, campo);
+    if (parola == nullptr) {
+        return std::nullopt;
+    }
+    const Zona zona = parti(genere, testo, righe)[r];
+    std::string spiegata = "**" + std::string(parola->scritta) + "**: " + std::string(parola->spiegazione);
+    if (zona != zona_di(parola->parte)) {
+        spiegata += "\n\nParola chiave " + std::string(nome_parte(parola->parte)) +
+                    ": qui non e' riconosciuta e i suoi valori sono letti come altri campi.";
+        return spiegata;
+    }
+    const auto letti = valori(*parola, linea);
+    spiegata += "\n\n| campo | valore |\n| --- | --- |\n";
+    for (std::size_t i = 0; i < letti.size(); ++i) {
+        const CampoParola& c = parola->campi[i];
+        spiegata += "| " + std::string(c.nome) + " | " +
+                    (letti[i] ? *letti[i] + (c.unita.empty() ? "" : " " + std::string(c.unita))
+                              : std::string("manca: e' preso dalla riga dopo")) +
+                    " |\n";
+    }
+    if (modello != nullptr) {
+        const std::string celle = nelle_celle(genere, *modello, static_cast<int32_t>(riga + 1), *parola, letti);
+        spiegata += celle.empty() ? "\nNessuna cella da questa riga nell'ultima compilazione.\n"
+                                  : "\nNell'ultima compilazione:\n" + celle;
+    }
+    return spiegata;
+}
+
+json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t carattere) {
+    const std::vector<Riga> righe = righe_di(testo);
+    json elenco = json::array();
+    if (riga < 0 || static_cast<std::size_t>(riga) >= righe.size()) {
+        return elenco;
+    }
+    const auto r = static_cast<std::size_t>(riga);
+    const std::size_t cursore = scostamento(testo, riga, carattere) - righe[r].inizio;
+    if (testo.substr(righe[r].inizio, cursore).find(',') != std::string_view::npos) {
+        return elenco;
+    }
+    const Zona zona = parti(genere, testo, righe)[r];
+    const json intervallo = {{"start", {{"line", riga}, {"character", 0}}},
+                             {"end", {{"line", riga}, {"character", cursore}}}};
+    const auto voce = [&](std::string_view etichetta, int tipo, std::string dettaglio, std::string testo_nuovo,
+                          bool frammento) {
+        elenco.push_back({{"label", etichetta},
+                          {"kind", tipo},
+                          {"detail", std::move(dettaglio)},
+                          {"insertTextFormat", frammento ? 2 : 1},
+                          {"textEdit", {{"range", intervallo}, {"newText", std::move(testo_nuovo)}}}});
+    };
+    constexpr int parola_chiave = 14;
+    constexpr int modulo = 9;
+    if (zona == Zona::prima) {
+        voce("[generale]", modulo, "inizio della descrizione", "[generale]", false);
+        return elenco;
+    }
+    for (const ParolaChiave& p : parole_chiave()) {
+        if (zona_di(p.parte) != zona) {
+            continue;
+        }
+        std::string frammento(p.scritta);
+        std::string dettaglio;
+        if (p.scritta == "curvad1") {
+            frammento = "curva${1|d,s|}${2|1,2,3,4,5,6|}";
+        }
+        for (std::size_t i = 0; i < p.campi.size(); ++i) {
+            frammento += ", ${" + std::to_string(i + 1 + (p.scritta == "curvad1" ? 2 : 0)) + ":" +
+                         std::string(p.campi[i].nome) + "}";
+            dettaglio += (i == 0 ? "" : ", ") + std::string(p.campi[i].nome) +
+                         (p.campi[i].unita.empty() ? "" : " (" + std::string(p.campi[i].unita) + ")");
+        }
+        voce(p.scritta == "curvad1" ? "curva" : p.scritta, parola_chiave,
+             std::string(p.spiegazione) + ": " + dettaglio, frammento, true);
+    }
+    for (const std::string_view sezione : genere == Genere::linea ? std::span<const std::string_view>(sezioni_linea)
+                                                                      : std::span<const std::string_view>(sezioni_treno)) {
+        voce(sezione, modulo, "intestazione di sezione", std::string(sezione), false);
+    }
+    return elenco;
+}
+
+json simboli(Genere genere, std::string_view testo) {
+    constexpr int spazio_dei_nomi = 3;
+    const std::vector<Riga> righe = righe_di(testo);
+    const std::vector<Zona> zona = parti(genere, testo, righe);
+    json elenco = json::array();
+    const auto intervallo = [&](std::size_t da, std::size_t a) {
+        return json{{"start", {{"line", da}, {"character", 0}}},
+                    {"end", {{"line", a}, {"character", righe[a].lunghezza}}}};
+    };
+    json* sezione = nullptr;
+    for (std::size_t r = 0; r < righe.size(); ++r) {
+        const std::string_view linea = testo.substr(righe[r].inizio, righe[r].lunghezza);
+        const std::string_view campo = primo_campo(linea);
+        if (intestazione(campo)) {
+            elenco.push_back({{"name", nome_leggibile(campo)},
+                              {"kind", spazio_dei_nomi},
+                              {"range", intervallo(r, r)},
+                              {"selectionRange", intervallo(r, r)},
+                              {"children", json::array()}});
+            sezione = &elenco.back();
+            continue;
+        }
+        if (sezione != nullptr) {
+            (*sezione)["range"]["end"] = intervallo(r, r)["end"];
+        }
+        const ParolaChiave* parola = parola_di(genere, campo);
+        if (parola == nullptr || oggetto_di(*parola).empty() || zona_di(parola->parte) != zona[r]) {
+            continue;
+        }
+        const auto letti = valori(*parola, linea);
+        const std::string posizione = letti[0].value_or("?") + " m";
+        std::string nome = std::string(oggetto_di(*parola)) + " " + posizione;
+        std::string dettaglio;
+        int tipo = 8;
+        if (parola->scritta == "stazione") {
+            nome = letti.back() && !letti.back()->empty() ? *letti.back() : nome;
+            dettaglio = "stazione a " + posizione;
+            tipo = 23;
+        } else if (parola->scritta == "segnale") {
+            tipo = 24;
+        } else if (parola->scritta == "rallentamento") {
+            dettaglio = letti[1].value_or("?") + " km/h per " + letti[2].value_or("?") + " m";
+        } else {
+            dettaglio = letti.back().value_or("");
+            tipo = 15;
+        }
+        json simbolo = {{"name", nome},
+                        {"detail", dettaglio},
+                        {"kind", tipo},
+                        {"range", intervallo(r, r)},
+                        {"selectionRange", intervallo(r, r)}};
+        (sezione != nullptr ? (*sezione)["children"] : elenco).push_back(std::move(simbolo));
+    }
+    return elenco;
+}
+
+}  // namespace scenario::autore::lsp

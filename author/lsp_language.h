@@ -1,0 +1,36 @@
+#pragma once
+// What the language server tells of the text of a description: the keyword
+// line under the cursor in words and where it landed in the cells, the
+// keywords that may be written where the cursor stands, and the outline.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "compiler/track_model.h"
+
+namespace scenario::autore::lsp {
+
+enum class Genere { linea, treno };
+
+// Line `riga` (from 0) of the description in words, as Markdown: its
+// keyword, each field named with its value and unit, and, from the compiled
+// model when there is one, the cells its object landed on. Nothing for a
+// line that holds nothing to explain.
+std::optional<std::string> spiegazione(Genere genere, std::string_view testo, int64_t riga,
+                                       const Modello* modello);
+
+// The protocol's CompletionItem list for the cursor at `riga`, `carattere`:
+// the keywords the reader takes in that part of the description, each with
+// its fields as a snippet, and the section headers; nothing past the
+// keyword field of a line.
+nlohmann::json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t carattere);
+
+// The protocol's DocumentSymbol list: the sections, with the stations,
+// signals, slowdowns and signboards in them.
+nlohmann::json simboli(Genere genere, std::string_view testo);
+
+}  // namespace scenario::autore::lsp

@@ -1,0 +1,504 @@
+#include "author/lsp_server.h"
+
+#include <algorithm>
+#include <iostream>
+#include <system_error>
+
+#include "author/command_line.h"
+#include "author/commands.h"
+#include "author/compiled_input.h"
+#include "author/lsp_language.h"
+#include "author/lsp_text.h"
+#include "platform/standard_streams.h"
+
+namespace scenario::autore::lsp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view coda_linea = "_linea.txt";
+constexpr std::string_view coda_treno = "-.txt";
+
+// window/logMessage types.
+constexpr int avviso_registro = 2;
+
+// What a file's name says it is.
+std::optional<Genere> genere_di(const fs::path& percorso) {
+    const std::string nome = percorso.filename().string();
+    if (nome.size() > coda_linea.size() && nome.ends_with(coda_linea)) {
+        return Genere::linea;
+    }
+    if (nome.size() > coda_treno.size() && nome.ends_with(coda_treno)) {
+        return Genere::treno;
+    }
+    return std::nullopt;
+}
+
+fs::path normale(const fs::path& percorso) {
+    return percorso.lexically_normal();
+}
+
+// An error in the parameters of a request, told to the client as such.
+struct ParametriNonValidi : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct MetodoSconosciuto : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The server's capabilities: full text on every change, and the three requests.
+json capacita() {
+    return {{"positionEncoding", "utf-16"},
+            {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+            {"hoverProvider", true},
+            {"completionProvider", {{"resolveProvider", false}}},
+            {"documentSymbolProvider", true}};
+}
+
+// Warnings and notes shown for one document at most: past this many an
+// editor shows nothing useful, and a long file of mistakes would make every
+// answer slow. Errors are always all shown.
+constexpr std::size_t altre_massime = 1000;
+
+json intervallo_di(const std::vector<Riga>& righe, int32_t riga, int32_t colonna) {
+    const auto r = static_cast<std::size_t>(std::clamp<int32_t>(riga - 1, 0, static_cast<int32_t>(righe.size()) - 1));
+    const std::size_t inizio = colonna > 0 ? std::min<std::size_t>(static_cast<std::size_t>(colonna - 1), righe[r].lunghezza) : 0;
+    return {{"start", {{"line", r}, {"character", inizio}}}, {"end", {{"line", r}, {"character", righe[r].lunghezza}}}};
+}
+
+}  // namespace
+
+Server::Server(Invio invia) : invia_(std::move(invia)) {}
+
+void Server::registra(int tipo, const std::string& messaggio) {
+    invia_(notifica("window/logMessage", {{"type", tipo}, {"message", messaggio}}));
+}
+
+void Server::ricevi(const Arrivo& arrivo) {
+    if (arrivo.tipo == Arrivo::Tipo::malformato) {
+        invia_(risposta_errore(nullptr, errore_rpc::testo_non_json, arrivo.perche));
+        return;
+    }
+    if (arrivo.tipo == Arrivo::Tipo::troppo_grande) {
+        invia_(risposta_errore(nullptr, errore_rpc::richiesta_non_valida, arrivo.perche));
+        return;
+    }
+    if (arrivo.tipo != Arrivo::Tipo::messaggio) {
+        return;
+    }
+    const json& messaggio = arrivo.corpo;
+    const bool oggetto = messaggio.is_object();
+    const json id = oggetto && messaggio.contains("id") ? messaggio["id"] : json();
+    const bool id_valido = id.is_null() || id.is_number_integer() || id.is_string();
+    if (!oggetto || !id_valido) {
+        invia_(risposta_errore(nullptr, errore_rpc::richiesta_non_valida, "non e' un messaggio JSON-RPC"));
+        return;
+    }
+    if (!messaggio.contains("method")) {
+        // A response to a request of ours: the server sends none, so there is nothing to match.
+        if (!messaggio.contains("result") && !messaggio.contains("error")) {
+            invia_(risposta_errore(id, errore_rpc::richiesta_non_valida, "manca \"method\""));
+        }
+        return;
+    }
+    if (!messaggio["method"].is_string()) {
+        invia_(risposta_errore(id, errore_rpc::richiesta_non_valida, "\"method\" non e' un testo"));
+        return;
+    }
+    const std::string metodo = messaggio["method"];
+    const json parametri = messaggio.value("params", json::object());
+    if (messaggio.contains("id")) {
+        richiesta(id, metodo, parametri);
+    } else {
+        notifica_ricevuta(metodo, parametri);
+    }
+}
+
+void Server::richiesta(const json& id, const std::string& metodo, const json& parametri) {
+    if (stato_ == Stato::nuovo && metodo != "initialize") {
+        invia_(risposta_errore(id, errore_rpc::non_inizializzato, "il server non e' ancora inizializzato"));
+        return;
+    }
+    if (chiuso_) {
+        invia_(risposta_errore(id, errore_rpc::richiesta_non_valida, "il server e' gia' stato chiuso con shutdown"));
+        return;
+    }
+    try {
+        invia_(risposta(id, risultato(metodo, parametri)));
+    } catch (const ParametriNonValidi& errore) {
+        invia_(risposta_errore(id, errore_rpc::parametri_non_validi, errore.what()));
+    } catch (const json::exception& errore) {
+        invia_(risposta_errore(id, errore_rpc::parametri_non_validi, errore.what()));
+    } catch (const MetodoSconosciuto& errore) {
+        invia_(risposta_errore(id, errore_rpc::metodo_sconosciuto, errore.what()));
+    } catch (const std::exception& errore) {
+        invia_(risposta_errore(id, errore_rpc::errore_interno, errore.what()));
+    }
+}
+
+json Server::risultato(const std::string& metodo, const json& parametri) {
+    if (metodo == "initialize") {
+        if (stato_ != Stato::nuovo) {
+            throw ParametriNonValidi("initialize e' gia' stato chiesto");
+        }
+        stato_ = Stato::attivo;
+        return {{"capabilities", capacita()},
+                {"serverInfo", {{"name", "scenario-tool"}, {"version", std::string(versione())}}}};
+    }
+    if (metodo == "shutdown") {
+        chiuso_ = true;
+        return nullptr;
+    }
+    // Answers must see every change that came before them.
+    aggiorna();
+    if (metodo == "textDocument/hover") {
+        return spiega(parametri);
+    }
+    if (metodo == "textDocument/completion") {
+        return completa(parametri);
+    }
+    if (metodo == "textDocument/documentSymbol") {
+        return schema(parametri);
+    }
+    throw MetodoSconosciuto("metodo sconosciuto: " + metodo);
+}
+
+void Server::notifica_ricevuta(const std::string& metodo, const json& parametri) {
+    if (metodo == "exit") {
+        stato_ = Stato::finito;
+        return;
+    }
+    if (stato_ != Stato::attivo || chiuso_) {
+        return;
+    }
+    try {
+        if (metodo == "textDocument/didOpen") {
+            apri(parametri);
+        } else if (metodo == "textDocument/didChange") {
+            cambia(parametri);
+        } else if (metodo == "textDocument/didSave") {
+            // The file on disk may be another document's partner.
+            documento_dei_parametri(parametri);
+            da_controllare_.insert(parametri["textDocument"]["uri"].get<std::string>());
+        } else if (metodo == "textDocument/didClose") {
+            chiudi(parametri);
+        }
+        // Any other notification ("initialized", "$/cancelRequest", ...) asks nothing.
+    } catch (const std::exception& errore) {
+        registra(avviso_registro, metodo + ": " + errore.what());
+    }
+}
+
+Server::Documento* Server::documento(const std::string& uri) {
+    const auto trovato = documenti_.find(uri);
+    return trovato == documenti_.end() ? nullptr : &trovato->second;
+}
+
+Server::Documento& Server::documento_dei_parametri(const json& parametri) {
+    const std::string uri = parametri.at("textDocument").at("uri").get<std::string>();
+    Documento* d = documento(uri);
+    if (d == nullptr) {
+        throw ParametriNonValidi("documento non aperto: " + uri);
+    }
+    return *d;
+}
+
+void Server::apri(const json& parametri) {
+    const json& testo = parametri.at("textDocument");
+    const std::string uri = testo.at("uri").get<std::string>();
+    Documento& d = documenti_[uri];
+    d.percorso = normale(percorso_da_uri(uri));
+    d.testo = in_byte(testo.at("text").get<std::string>());
+    d.versione = testo.value("version", int64_t{0});
+    d.compilazione.reset();
+    da_controllare_.insert(uri);
+}
+
+void Server::cambia(const json& parametri) {
+    Documento& d = documento_dei_parametri(parametri);
+    for (const json& modifica : parametri.at("contentChanges")) {
+        const std::string nuovo = in_byte(modifica.at("text").get<std::string>());
+        if (!modifica.contains("range")) {
+            d.testo = nuovo;
+            continue;
+        }
+        // A client may send a changed range even to a server that asks for whole texts.
+        const json& da = modifica["range"].at("start");
+        const json& a = modifica["range"].at("end");
+        const std::size_t inizio = scostamento(d.testo, da.at("line"), da.at("character"));
+        const std::size_t fine = std::max(inizio, scostamento(d.testo, a.at("line"), a.at("character")));
+        d.testo.replace(inizio, fine - inizio, nuovo);
+    }
+    d.versione = parametri["textDocument"].value("version", d.versione);
+    da_controllare_.insert(parametri["textDocument"]["uri"].get<std::string>());
+}
+
+void Server::chiudi(const json& parametri) {
+    const std::string uri = parametri.at("textDocument").at("uri").get<std::string>();
+    const auto trovato = documenti_.find(uri);
+    if (trovato == documenti_.end()) {
+        registra(avviso_registro, "didClose di un documento non aperto: " + uri);
+        return;
+    }
+    const fs::path percorso = trovato->second.percorso;
+    documenti_.erase(trovato);
+    da_controllare_.erase(uri);
+    invia_(notifica("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
+    // Its partners now read it from the disk, or miss it.
+    for (auto& [altro, d] : documenti_) {
+        if (d.percorso.parent_path() == percorso.parent_path()) {
+            da_controllare_.insert(altro);
+        }
+    }
+}
+
+Server::Documento* Server::documento_in(const fs::path& percorso) {
+    for (auto& [uri, d] : documenti_) {
+        if (d.percorso == percorso) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string> Server::testo_di(const fs::path& percorso) {
+    if (const Documento* d = documento_in(percorso)) {
+        return d->testo;
+    }
+    std::error_code errore;
+    if (!fs::is_regular_file(percorso, errore)) {
+        return std::nullopt;
+    }
+    try {
+        return leggi_file(percorso);
+    } catch (const ErroreFile&) {
+        return std::nullopt;
+    }
+}
+
+std::set<fs::path> Server::treni_della_linea(const fs::path& linea) {
+    std::set<fs::path> treni;
+    const std::string nome_linea = linea.filename().string();
+    const auto aggiungi = [&](const fs::path& percorso) {
+        if (percorso.parent_path() == linea.parent_path() &&
+            identita_dai_nomi(nome_linea, percorso.filename().string())) {
+            treni.insert(percorso);
+        }
+    };
+    for (const auto& [uri, d] : documenti_) {
+        aggiungi(d.percorso);
+    }
+    std::error_code errore;
+    for (fs::directory_iterator i(linea.parent_path().empty() ? "." : linea.parent_path(), errore), fine;
+         !errore && i != fine; i.increment(errore)) {
+        if (i->is_regular_file(errore)) {
+            aggiungi(normale(linea.parent_path() / i->path().filename()));
+        }
+    }
+    return treni;
+}
+
+std::optional<fs::path> Server::linea_del_treno(const fs::path& treno) {
+    // "A_B_7-.txt" may be train "B_7" of line "A" or train "7" of line "A_B":
+    // the longest name whose line is there wins.
+    const std::string nome = treno.filename().string();
+    for (std::size_t fine = nome.rfind('_'); fine != std::string::npos && fine > 0; fine = nome.rfind('_', fine - 1)) {
+        const fs::path linea = treno.parent_path() / (nome.substr(0, fine) + std::string(coda_linea));
+        if (identita_dai_nomi(linea.filename().string(), nome) && testo_di(linea)) {
+            return linea;
+        }
+    }
+    return std::nullopt;
+}
+
+void Server::aggiorna() {
+    std::set<fs::path> fatte;
+    const std::set<std::string> cambiati = std::move(da_controllare_);
+    da_controllare_.clear();
+    for (const std::string& uri : cambiati) {
+        if (documento(uri) == nullptr) {
+            continue;
+        }
+        // Whatever goes wrong with one document, the others and the server go on.
+        try {
+            controlla(uri, fatte);
+        } catch (const std::exception& errore) {
+            registra(avviso_registro, uri + ": " + errore.what());
+        }
+    }
+}
+
+void Server::controlla(const std::string& uri, std::set<fs::path>& fatte) {
+    const fs::path percorso = documento(uri)->percorso;
+    const std::optional<Genere> genere = genere_di(percorso);
+    std::optional<fs::path> linea;
+    if (genere == Genere::linea) {
+        linea = percorso;
+    } else if (genere == Genere::treno) {
+        linea = linea_del_treno(percorso);
+        if (!linea) {
+            const std::string nome = percorso.filename().string();
+            pubblica(percorso,
+                     {{Lato::treno, 0, 0, Gravita::avviso, "",
+                       "manca la descrizione della linea (NOME_linea.txt accanto a " + nome_leggibile(nome) +
+                           "): senza la linea il treno non puo' essere controllato"}},
+                     Lato::treno, nullptr);
+            return;
+        }
+    } else {
+        pubblica(percorso,
+                 {{Lato::treno, 0, 0, Gravita::informazione, "",
+                   "il nome non dice se e' la descrizione di una linea (NOME_linea.txt) o di un treno "
+                   "(NOME_NUMERO-.txt): il file non e' controllato"}},
+                 Lato::treno, nullptr);
+        return;
+    }
+    if (fatte.insert(*linea).second) {
+        controlla_linea(*linea);
+    }
+}
+
+void Server::controlla_linea(const fs::path& linea) {
+    const std::optional<std::string> testo_linea = testo_di(linea);
+    if (!testo_linea) {
+        return;
+    }
+    const std::string nome_linea = linea.filename().string();
+    const std::string nome = nome_linea.substr(0, nome_linea.size() - coda_linea.size());
+    std::vector<Diagnostica> della_linea;
+    std::shared_ptr<const Compilazione> prima;
+    const auto aggiungi = [&della_linea](const std::vector<Diagnostica>& diagnostiche) {
+        for (const Diagnostica& d : diagnostiche) {
+            if (d.file == Lato::linea && std::find(della_linea.begin(), della_linea.end(), d) == della_linea.end()) {
+                della_linea.push_back(d);
+            }
+        }
+    };
+    const std::set<fs::path> treni = treni_della_linea(linea);
+    for (const fs::path& treno : treni) {
+        const std::optional<std::string> testo_treno = testo_di(treno);
+        const auto id = identita_dai_nomi(nome_linea, treno.filename().string());
+        if (!testo_treno || !id) {
+            continue;
+        }
+        CoppiaCompilata coppia = compila_coppia(*testo_linea, *testo_treno, *id);
+        aggiungi(coppia.diagnostiche);
+        std::vector<Diagnostica> del_treno;
+        std::copy_if(coppia.diagnostiche.begin(), coppia.diagnostiche.end(), std::back_inserter(del_treno),
+                     [](const Diagnostica& d) { return d.file == Lato::treno; });
+        auto compilazione = std::make_shared<const Compilazione>(std::move(coppia.compilazione));
+        prima = prima ? prima : compilazione;
+        pubblica(treno, del_treno, Lato::treno, compilazione);
+    }
+    if (!prima) {
+        // Checked alone: an empty train description gives no train data and no error.
+        CoppiaCompilata sola = compila_coppia(*testo_linea, "", {nome, "0"});
+        aggiungi(sola.diagnostiche);
+        della_linea.push_back({Lato::linea, 0, 0, Gravita::avviso, "",
+                               "manca la descrizione di un treno (" + nome_leggibile(nome) +
+                                   "_NUMERO-.txt accanto): la linea e' controllata da sola"});
+        prima = std::make_shared<const Compilazione>(std::move(sola.compilazione));
+    }
+    pubblica(linea, della_linea, Lato::linea, prima);
+}
+
+void Server::pubblica(const fs::path& percorso, const std::vector<Diagnostica>& diagnostiche, Lato lato,
+                      std::shared_ptr<const Compilazione> compilazione) {
+    for (auto& [uri, d] : documenti_) {
+        if (d.percorso != percorso) {
+            continue;
+        }
+        d.compilazione = compilazione;
+        const std::vector<Riga> righe = righe_di(d.testo);
+        json elenco = json::array();
+        std::size_t altre = 0;
+        for (const Diagnostica& diagnostica : diagnostiche) {
+            if (diagnostica.file != lato ||
+                (diagnostica.gravita != Gravita::errore && ++altre > altre_massime)) {
+                continue;
+            }
+            json voce = {{"range", intervallo_di(righe, diagnostica.riga, diagnostica.colonna)},
+                         {"severity", static_cast<int>(diagnostica.gravita)},
+                         {"source", "scenario-tool"},
+                         {"message", diagnostica.messaggio}};
+            // An error's number goes as a number, a warning's name as text.
+            const std::string& codice = diagnostica.codice;
+            if (!codice.empty()) {
+                const bool numero = codice.find_first_not_of("0123456789") == std::string::npos;
+                voce["code"] = numero ? json(std::stoi(codice)) : json(codice);
+            }
+            elenco.push_back(std::move(voce));
+        }
+        if (altre > altre_massime) {
+            elenco.push_back({{"range", intervallo_di(righe, 0, 0)},
+                              {"severity", static_cast<int>(Gravita::informazione)},
+                              {"source", "scenario-tool"},
+                              {"message", "altri " + std::to_string(altre - altre_massime) +
+                                              " avvisi e note non mostrati: scenario-tool check li scrive tutti"}});
+        }
+        invia_(notifica("textDocument/publishDiagnostics",
+                        {{"uri", uri}, {"version", d.versione}, {"diagnostics", std::move(elenco)}}));
+    }
+}
+
+json Server::spiega(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::optional<Genere> genere = genere_di(d.percorso);
+    const int64_t riga = parametri.at("position").at("line");
+    if (!genere) {
+        return nullptr;
+    }
+    const Modello* modello = d.compilazione && !d.compilazione->modello.celle.empty() ? &d.compilazione->modello : nullptr;
+    const std::optional<std::string> testo = spiegazione(*genere, d.testo, riga, modello);
+    if (!testo) {
+        return nullptr;
+    }
+    return {{"contents", {{"kind", "markdown"}, {"value", *testo}}},
+            {"range", intervallo_di(righe_di(d.testo), static_cast<int32_t>(riga + 1), 0)}};
+}
+
+json Server::completa(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::optional<Genere> genere = genere_di(d.percorso);
+    if (!genere) {
+        return json::array();
+    }
+    const json& posizione = parametri.at("position");
+    return {{"isIncomplete", false},
+            {"items", completamenti(*genere, d.testo, posizione.at("line"), posizione.at("character"))}};
+}
+
+json Server::schema(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::optional<Genere> genere = genere_di(d.percorso);
+    return genere ? simboli(*genere, d.testo) : json::array();
+}
+
+int servi(std::istream& ingresso, std::ostream& uscita) {
+    Server server([&uscita](const json& messaggio) { scrivi_messaggio(uscita, messaggio); });
+    while (!server.finito()) {
+        const Arrivo arrivo = leggi_messaggio(ingresso);
+        if (arrivo.tipo == Arrivo::Tipo::fine) {
+            break;
+        }
+        server.ricevi(arrivo);
+        // A burst of changes already waiting is compiled once, after its last.
+        if (ingresso.rdbuf()->in_avail() <= 0) {
+            server.aggiorna();
+        }
+    }
+    return server.stato_uscita();
+}
+
+int esegui_lsp(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
+    // Editors' clients add "--stdio" to say which streams to use: these are the only ones.
+    static constexpr Opzione opzioni[] = {{"--stdio", false}};
+    const Argomenti letti = separa(argomenti, "lsp", opzioni);
+    richiedi_file(letti, {});
+    platform::flussi_standard_binari();
+    return servi(std::cin, uscita);
+}
+
+}  // namespace scenario::autore::lsp
