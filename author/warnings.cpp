@@ -454,6 +454,13 @@ std::string_view parola_vicina(std::string_view campo, Descrizione descrizione) 
             continue;
         }
         for (const std::string_view forma : {parola.scritta, parola.parola}) {
+            // The distance is at least the difference of the lengths: a long
+            // field is never measured against every keyword.
+            const std::size_t differenza = scritto.size() > forma.size() ? scritto.size() - forma.size()
+                                                                         : forma.size() - scritto.size();
+            if (differenza >= minima) {
+                continue;
+            }
             const std::size_t d = distanza(scritto, forma);
             if (d < minima && d * 4 <= forma.size()) {
                 minima = d;
