@@ -517,7 +517,10 @@ constexpr int32_t spostamenti_di_lati = 64;
 
 // A stop cell that a signal given before its station left: the stop keeps
 // the signal's time, which nothing else sets, or the marks its sides lay
-// stand before it. Values left with neither are an indicator board's.
+// stand before it. Where values are left, the sides may also be read
+// otherwise than `dato4` stands (more than 9, or below 0), by a mark that
+// no signal read as it stands explains and that is neither empty nor a
+// station's. Values left with neither are an indicator board's.
 bool segnale_sotto_fermata(const std::vector<Cella>& celle, std::size_t k) {
     const Cella& c = celle[k];
     if (c.tipo != tipo_cella::fermata) {
@@ -526,6 +529,17 @@ bool segnale_sotto_fermata(const std::vector<Cella>& celle, std::size_t k) {
     const int32_t lati = codifica::dato4_segnale(c.dato4).lati;
     bool marcato = c.tempo != 0;
     per_ogni_marca(celle, k, lati, [&](std::ptrdiff_t) { marcato = true; });
+    if (marcato || !con_resti(c)) {
+        return marcato;
+    }
+    const Marche lette = marche_lette(celle);
+    for (int32_t t = -spostamenti_di_lati; t <= spostamenti_di_lati && !marcato; ++t) {
+        per_ogni_marca(celle, k, lati + 10 * t, [&](std::ptrdiff_t marca) {
+            const uint8_t valore = celle[static_cast<std::size_t>(marca)].preavviso;
+            marcato = marcato ||
+                      (!lette.contains(marca) && valore != 0 && !codifica::preavviso_fermata(valore));
+        });
+    }
     return marcato;
 }
 
