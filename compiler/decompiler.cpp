@@ -475,6 +475,74 @@ bool con_resti(const Cella& c) {
     return c.tipo == tipo_cella::fermata && (c.dato2 != 0 || c.dato3 != 0 || c.dato4 != 0);
 }
 
+// The mark cells of the signal on cell `k` whose value its sides give.
+template <typename Fai>
+void per_ogni_marca(const std::vector<Cella>& celle, std::size_t k, int32_t lati, Fai fai) {
+    for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
+        const auto marca = static_cast<std::ptrdiff_t>(k) - 2 * b;
+        if (marca >= 0 && celle[static_cast<std::size_t>(marca)].preavviso ==
+                              codifica::preavviso_segnale(static_cast<uint32_t>(lati), b)) {
+            fai(marca);
+        }
+    }
+}
+
+// The approach marks that the signals' `dato4`, read as it stands, would
+// leave: for each mark cell, the signal cells whose mark it would be.
+using Marche = std::map<std::ptrdiff_t, std::vector<std::size_t>>;
+
+Marche marche_lette(const std::vector<Cella>& celle) {
+    Marche marche;
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        if (celle[k].tipo == tipo_cella::segnale) {
+            per_ogni_marca(celle, k, codifica::dato4_segnale(celle[k].dato4).lati,
+                           [&](std::ptrdiff_t marca) { marche[marca].push_back(k); });
+        }
+    }
+    return marche;
+}
+
+// The marks that a signal on cell `k` with sides `lati` lays and no signal
+// read as it stands explains.
+int32_t marche_spiegate(const std::vector<Cella>& celle, std::size_t k, int32_t lati,
+                        const Marche& lette) {
+    int32_t spiegate = 0;
+    per_ogni_marca(celle, k, lati, [&](std::ptrdiff_t marca) { spiegate += lette.contains(marca) ? 0 : 1; });
+    return spiegate;
+}
+
+// A mark keeps a signal's sides modulo 128, and shifts of 10 in the sides
+// (taken from `rapp`) reach every such rest within 64 of them.
+constexpr int32_t spostamenti_di_lati = 64;
+
+// A stop cell that a signal given before its station left: the stop keeps
+// the signal's time, which nothing else sets, or the marks its sides lay
+// stand before it. Where values are left, the sides may also be read
+// otherwise than `dato4` stands (more than 9, or below 0), by a mark that
+// no signal read as it stands explains and that is neither empty nor a
+// station's. Values left with neither are an indicator board's.
+bool segnale_sotto_fermata(const std::vector<Cella>& celle, std::size_t k) {
+    const Cella& c = celle[k];
+    if (c.tipo != tipo_cella::fermata) {
+        return false;
+    }
+    const int32_t lati = codifica::dato4_segnale(c.dato4).lati;
+    bool marcato = c.tempo != 0;
+    per_ogni_marca(celle, k, lati, [&](std::ptrdiff_t) { marcato = true; });
+    if (marcato || !con_resti(c)) {
+        return marcato;
+    }
+    const Marche lette = marche_lette(celle);
+    for (int32_t t = -spostamenti_di_lati; t <= spostamenti_di_lati && !marcato; ++t) {
+        per_ogni_marca(celle, k, lati + 10 * t, [&](std::ptrdiff_t marca) {
+            const uint8_t valore = celle[static_cast<std::size_t>(marca)].preavviso;
+            marcato = marcato ||
+                      (!lette.contains(marca) && valore != 0 && !codifica::preavviso_fermata(valore));
+        });
+    }
+    return marcato;
+}
+
 // A signboard: its entry in the table and the cell of its line.
 struct Cartello {
     int32_t voce = 0;
@@ -500,7 +568,8 @@ std::vector<Cartello> cartelli_in_ordine(const std::vector<Cella>& celle, const 
         if (celle[k].tipo == tipo_cella::cartello && voce >= voce::prima_stazione &&
             voce <= voce::primo_cartello) {
             con_cella.emplace(voce, k);
-        } else if (celle[k].tipo == tipo_cella::fermata && !con_resti(celle[k])) {
+        } else if (celle[k].tipo == tipo_cella::fermata && !con_resti(celle[k]) &&
+                   !segnale_sotto_fermata(celle, k)) {
             fermate.push_back(k);
         }
     }
@@ -527,7 +596,8 @@ void cartelli(const std::vector<Cella>& celle, const Tabella& tabella, Righe& in
         const Cella& c = celle[k];
         // Indicator boards, and those whose values are left under a stop:
         // they set no approach mark and no time.
-        if (c.tipo == tipo_cella::indicatori_v_max || con_resti(c)) {
+        if (c.tipo == tipo_cella::indicatori_v_max ||
+            (con_resti(c) && !segnale_sotto_fermata(celle, k))) {
             std::array<int32_t, 8> v{};
             const int16_t primo = c.tipo == tipo_cella::fermata ? int16_t{0} : c.dato1;
             const std::array<int16_t, 3> dati{primo, c.dato2, c.dato3};
@@ -685,33 +755,6 @@ void rallentamenti(const std::vector<Cella>& celle, Righe& righe) {
     }
 }
 
-// The approach marks that the signals' `dato4`, read as it stands, would
-// leave: for each mark cell, the signal cells whose mark it would be.
-using Marche = std::map<std::ptrdiff_t, std::vector<std::size_t>>;
-
-// The mark cells of the signal on cell `k` whose value its sides give.
-template <typename Fai>
-void per_ogni_marca(const std::vector<Cella>& celle, std::size_t k, int32_t lati, Fai fai) {
-    for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-        const auto marca = static_cast<std::ptrdiff_t>(k) - 2 * b;
-        if (marca >= 0 && celle[static_cast<std::size_t>(marca)].preavviso ==
-                              codifica::preavviso_segnale(static_cast<uint32_t>(lati), b)) {
-            fai(marca);
-        }
-    }
-}
-
-Marche marche_lette(const std::vector<Cella>& celle) {
-    Marche marche;
-    for (std::size_t k = 0; k < celle.size(); ++k) {
-        if (celle[k].tipo == tipo_cella::segnale) {
-            per_ogni_marca(celle, k, codifica::dato4_segnale(celle[k].dato4).lati,
-                           [&](std::ptrdiff_t marca) { marche[marca].push_back(k); });
-        }
-    }
-    return marche;
-}
-
 // The two sides of a signal, sx · 3 + dx, and its `rapp`: `dato4` holds them
 // as rapp · 10 + sides. Read as it stands unless none of the signal's marks
 // agrees with that and another reading (sides more than 9, or below 0)
@@ -726,14 +769,10 @@ codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k, cons
     codifica::Dato4 migliore = d;
     int32_t spiegate_migliore = 0;
     // The nearest readings first: of two that explain as many marks, the
-    // one with the smaller shift. A mark keeps the sides modulo 128, and
-    // shifts of 10 reach every such rest within 64 of them.
-    for (int32_t spostamento = 1; spostamento <= 64; ++spostamento) {
+    // one with the smaller shift.
+    for (int32_t spostamento = 1; spostamento <= spostamenti_di_lati; ++spostamento) {
         for (const int32_t t : {spostamento, -spostamento}) {
-            int32_t spiegate = 0;
-            per_ogni_marca(celle, k, d.lati + 10 * t, [&](std::ptrdiff_t marca) {
-                spiegate += lette.contains(marca) ? 0 : 1;
-            });
+            const int32_t spiegate = marche_spiegate(celle, k, d.lati + 10 * t, lette);
             if (spiegate > spiegate_migliore) {
                 migliore = {d.rapp - t, d.lati + 10 * t};
                 spiegate_migliore = spiegate;
@@ -745,6 +784,7 @@ codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k, cons
 
 struct Segnale {
     std::size_t cella = 0;
+    bool sotto_fermata = false;  // comes before the station whose stop took its cell
     std::array<int32_t, 11> campi{};
 };
 
@@ -821,10 +861,12 @@ void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& 
     std::vector<Segnale> trovati;
     for (std::size_t k = 0; k < celle.size(); ++k) {
         const Cella& c = celle[k];
-        if (c.tipo != tipo_cella::segnale) {
+        const bool sotto_fermata = segnale_sotto_fermata(celle, k);
+        if (c.tipo != tipo_cella::segnale && !sotto_fermata) {
             continue;
         }
-        const codifica::Coppia p1 = codifica::coppia_segnale(c.dato1);
+        // Under a stop the first pair is lost: the stop's entry took `dato1`.
+        const codifica::Coppia p1 = codifica::coppia_segnale(sotto_fermata ? int16_t{0} : c.dato1);
         const codifica::Coppia p2 = codifica::coppia_segnale(c.dato2);
         const codifica::Coppia p3 = codifica::coppia_segnale(c.dato3);
         const codifica::Dato4 d4 = lati_e_rapp(celle, k, lette);
@@ -835,15 +877,15 @@ void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& 
             lati = {2, d4.lati - 6};
             tempo = codifica::tempo_segnale(c.tempo);
         }
-        trovati.push_back({k, {metro_punto(indice(k)), lati.sx, p1.s, p2.s, p3.s, d4.rapp, lati.dx,
-                               p1.d, p2.d, p3.d, tempo}});
+        trovati.push_back({k, sotto_fermata, {metro_punto(indice(k)), lati.sx, p1.s, p2.s, p3.s,
+                                              d4.rapp, lati.dx, p1.d, p2.d, p3.d, tempo}});
     }
     std::vector<Segnale> prima_delle_stazioni;
     std::vector<Segnale> dopo_le_stazioni;
     for (Segnale& segnale : trovati) {
         const std::array<int32_t, 11>& c = segnale.campi;
         const uint32_t lati = codifica::lati_segnale(c[1], c[6]);
-        bool coperto = false;
+        bool coperto = segnale.sotto_fermata;
         for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
             const int32_t marca = indice(segnale.cella) - 2 * b;
             const auto stazione = delle_stazioni.find(marca);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -141,6 +142,21 @@ TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
                                       "[fine]\r\n";
     EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 1000", "[fine]"}),
                                  segnale_prima, 1, "signal before a station"));
+
+    // A signal on cell 21 itself, the stop cell of that station: the stop
+    // takes its type and `dato1`, its other values stay, and so do its
+    // marks on cells 15 and 13 (the station's lie on 20 to 17). With sx 2
+    // its time stays too.
+    for (const char* segnale : {"segnale, 1000, 2, 1, 2, 3, 4, 1, 5, 6, 7, 30",
+                                "segnale, 1000, 1, 0, 9, 3, 0, 2, 0, 0, 7, 0",
+                                "segnale, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0"}) {
+        const std::string sotto = "[generale]\r\n[segnali]\r\n" + std::string(segnale) +
+                                  "\r\n[stazioni]\r\n"
+                                  "stazione, 1000, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
+                                  "[fine]\r\n";
+        EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 1000", "[fine]"}),
+                                     sotto, 1, segnale));
+    }
 }
 
 TEST(Decompilatore, GeneratedLinesComeBack) {
@@ -150,10 +166,24 @@ TEST(Decompilatore, GeneratedLinesComeBack) {
     }
 }
 
+// The seeds of the random scenarios: 1 to 300, or, for a longer search by
+// hand, the range FROM-TO that SCENARIO_RANDOM_SEEDS names.
+std::pair<uint32_t, uint32_t> semi() {
+    const char* scelti = std::getenv("SCENARIO_RANDOM_SEEDS");
+    if (scelti == nullptr) {
+        return {1, 300};
+    }
+    const std::string testo(scelti);
+    const std::size_t trattino = testo.find('-');
+    return {static_cast<uint32_t>(std::stoul(testo.substr(0, trattino))),
+            static_cast<uint32_t>(std::stoul(testo.substr(trattino + 1)))};
+}
+
 TEST(Decompilatore, RandomScenariosComeBack) {
-    constexpr uint32_t casi = 300;
+    const auto [primo, ultimo] = semi();
+    const uint32_t casi = ultimo - primo + 1;
     int32_t compilati = 0;
-    for (uint32_t seme = 1; seme <= casi; ++seme) {
+    for (uint32_t seme = primo; seme <= ultimo; ++seme) {
         const test::ScenarioCasuale s = test::scenario_casuale(seme);
         compilati += andata_e_ritorno(s.linea, s.treno, seme % 4 == 0 ? 0 : 1, "seed " + std::to_string(seme)) ? 1 : 0;
     }

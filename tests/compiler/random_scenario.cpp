@@ -153,7 +153,9 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
     t.emplace_back("[vel_limite]");
     profilo(caso, "velocita", ultima_posizione, 0, 30, caso.uno_su(4) ? 4 : 5, t);
 
+    const std::size_t stazioni = t.size();
     t.emplace_back("[stazioni]");
+    std::vector<int32_t> fermate;
     constexpr std::array<int32_t, 7> tipi_stazione{24, 26, 10, 5, 7, 30, 1};
     int64_t fine_precedente = -100000;
     for (int32_t k = 1, posizione = 50 * caso.tra(4, 20); k <= 8; ++k) {
@@ -176,6 +178,7 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
         }
         if (tipo < 25) {
             prese.prendi({fermata});
+            fermate.push_back(fermata);
         }
         const bool con_ora = caso.uno_su(2);
         t.push_back("stazione, " + n(posizione) + ", " + n(tipo) + ", " + n(zona) + ", " +
@@ -215,13 +218,7 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
                     n(caso.tra(0, 3)) + ", " + n(f_ta) + ", " + n(caso.uno_su(2) ? 0 : caso.tra(1, 100)));
     }
 
-    t.emplace_back("[segnali]");
-    for (int32_t i = caso.tra(0, 8); i > 0; --i) {
-        const int32_t k = caso.tra(9, ultima - 2);
-        if (!prese.libere({k})) {
-            continue;
-        }
-        prese.prendi({k});
+    const auto segnale = [&caso](int32_t k) {
         std::string riga = "segnale, " + n(50 * (k - 1)) + ", " + n(caso.tra(0, 3));
         for (int32_t j = 0; j < 3; ++j) {
             riga += ", " + n(caso.tra(0, 9));
@@ -230,7 +227,22 @@ ScenarioCasuale scenario_casuale(uint32_t seme) {
         for (int32_t j = 0; j < 3; ++j) {
             riga += ", " + n(caso.tra(0, 9));
         }
-        t.push_back(riga + ", " + n(caso.uno_su(3) ? caso.tra(0, 200) : 0));
+        return riga + ", " + n(caso.uno_su(3) ? caso.tra(0, 200) : 0);
+    };
+    // Now and then a signal given before the stations, on a cell a stop
+    // takes later: the stop keeps the signal's other values, time and marks.
+    if (!fermate.empty() && caso.uno_su(3)) {
+        const int32_t k = fermate[static_cast<std::size_t>(caso.tra(0, static_cast<int32_t>(fermate.size()) - 1))];
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(stazioni), {"[segnali]", segnale(k)});
+    }
+    t.emplace_back("[segnali]");
+    for (int32_t i = caso.tra(0, 8); i > 0; --i) {
+        const int32_t k = caso.tra(9, ultima - 2);
+        if (!prese.libere({k})) {
+            continue;
+        }
+        prese.prendi({k});
+        t.push_back(segnale(k));
     }
 
     t.emplace_back("[codici]");

@@ -3,7 +3,8 @@
 // stretches, indicator boards and signboards, and a train with profiles,
 // stations, slowdowns, signals and code changes, each kind of line with its
 // values drawn over what the format allows. Objects are kept off each
-// other's cells, so that most of them compile without an error code.
+// other's cells, so that most of them compile without an error code, but
+// for a signal given now and then on the cell a later stop takes.
 
 #include <cstdint>
 #include <string>
