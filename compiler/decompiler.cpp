@@ -11,7 +11,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <ranges>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -807,7 +806,8 @@ std::map<std::size_t, codifica::Dato4> lati_letti(const std::vector<Cella>& cell
         return a.first.spiegate != b.first.spiegate ? a.first.spiegate > b.first.spiegate
                                                     : a.first.spostamento < b.first.spostamento;
     });
-    for (const std::size_t k : da_leggere | std::views::values) {
+    for (const auto& voce : da_leggere) {
+        const std::size_t k = voce.second;
         const Lettura lettura = lati_e_rapp(celle, k, lette);
         letti[k] = lettura.d4;
         per_ogni_marca(celle, k, lettura.d4.lati, [&](std::ptrdiff_t marca) { lette[marca].push_back(k); });
