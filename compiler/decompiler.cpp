@@ -756,30 +756,63 @@ void rallentamenti(const std::vector<Cella>& celle, Righe& righe) {
 }
 
 // The two sides of a signal, sx · 3 + dx, and its `rapp`: `dato4` holds them
-// as rapp · 10 + sides. Read as it stands unless none of the signal's marks
-// agrees with that and another reading (sides more than 9, or below 0)
+// as rapp · 10 + sides. A signal none of whose marks agrees with `dato4` as
+// it stands is read otherwise (sides more than 9, or below 0) where that
 // explains marks that no other signal does.
-codifica::Dato4 lati_e_rapp(const std::vector<Cella>& celle, std::size_t k, const Marche& lette) {
+struct Lettura {
+    codifica::Dato4 d4;
+    int32_t spiegate = 0;
+    int32_t spostamento = 0;
+};
+
+// The reading that explains the most marks not in `lette`; `dato4` as it
+// stands where none does.
+Lettura lati_e_rapp(const std::vector<Cella>& celle, std::size_t k, const Marche& lette) {
     const codifica::Dato4 d = codifica::dato4_segnale(celle[k].dato4);
-    bool propria = false;
-    per_ogni_marca(celle, k, d.lati, [&](std::ptrdiff_t) { propria = true; });
-    if (propria) {
-        return d;
-    }
-    codifica::Dato4 migliore = d;
-    int32_t spiegate_migliore = 0;
+    Lettura migliore{d};
     // The nearest readings first: of two that explain as many marks, the
     // one with the smaller shift.
     for (int32_t spostamento = 1; spostamento <= spostamenti_di_lati; ++spostamento) {
         for (const int32_t t : {spostamento, -spostamento}) {
             const int32_t spiegate = marche_spiegate(celle, k, d.lati + 10 * t, lette);
-            if (spiegate > spiegate_migliore) {
-                migliore = {d.rapp - t, d.lati + 10 * t};
-                spiegate_migliore = spiegate;
+            if (spiegate > migliore.spiegate) {
+                migliore = {{d.rapp - t, d.lati + 10 * t}, spiegate, spostamento};
             }
         }
     }
     return migliore;
+}
+
+// The sides of the signals on cells `segnali`. A reading other than `dato4`
+// as it stands may explain a mark by chance, one that another signal with
+// sides above 9 left: so the signals whose other reading explains the most
+// marks, at the smallest shift, take their marks first, and a later one
+// reads only the marks that none before it took.
+std::map<std::size_t, codifica::Dato4> lati_letti(const std::vector<Cella>& celle,
+                                                  const std::vector<std::size_t>& segnali) {
+    Marche lette = marche_lette(celle);
+    std::map<std::size_t, codifica::Dato4> letti;
+    std::vector<std::pair<Lettura, std::size_t>> da_leggere;
+    for (const std::size_t k : segnali) {
+        const codifica::Dato4 d = codifica::dato4_segnale(celle[k].dato4);
+        bool propria = false;
+        per_ogni_marca(celle, k, d.lati, [&](std::ptrdiff_t) { propria = true; });
+        letti[k] = d;
+        if (!propria) {
+            da_leggere.emplace_back(lati_e_rapp(celle, k, lette), k);
+        }
+    }
+    std::stable_sort(da_leggere.begin(), da_leggere.end(), [](const auto& a, const auto& b) {
+        return a.first.spiegate != b.first.spiegate ? a.first.spiegate > b.first.spiegate
+                                                    : a.first.spostamento < b.first.spostamento;
+    });
+    for (const auto& voce : da_leggere) {
+        const std::size_t k = voce.second;
+        const Lettura lettura = lati_e_rapp(celle, k, lette);
+        letti[k] = lettura.d4;
+        per_ogni_marca(celle, k, lettura.d4.lati, [&](std::ptrdiff_t marca) { lette[marca].push_back(k); });
+    }
+    return letti;
 }
 
 struct Segnale {
@@ -857,19 +890,27 @@ std::vector<Segnale> in_ordine_di_marche(const std::vector<Cella>& celle,
 // which come before the stations, then the others.
 void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& delle_stazioni,
              Righe& prima, Righe& dopo) {
-    const Marche lette = marche_lette(celle);
-    std::vector<Segnale> trovati;
+    std::vector<std::size_t> celle_segnale;
+    std::set<std::size_t> sotto_fermate;
     for (std::size_t k = 0; k < celle.size(); ++k) {
-        const Cella& c = celle[k];
         const bool sotto_fermata = segnale_sotto_fermata(celle, k);
-        if (c.tipo != tipo_cella::segnale && !sotto_fermata) {
-            continue;
+        if (celle[k].tipo == tipo_cella::segnale || sotto_fermata) {
+            celle_segnale.push_back(k);
         }
+        if (sotto_fermata) {
+            sotto_fermate.insert(k);
+        }
+    }
+    const std::map<std::size_t, codifica::Dato4> lati_di = lati_letti(celle, celle_segnale);
+    std::vector<Segnale> trovati;
+    for (const std::size_t k : celle_segnale) {
+        const Cella& c = celle[k];
+        const bool sotto_fermata = sotto_fermate.contains(k);
         // Under a stop the first pair is lost: the stop's entry took `dato1`.
         const codifica::Coppia p1 = codifica::coppia_segnale(sotto_fermata ? int16_t{0} : c.dato1);
         const codifica::Coppia p2 = codifica::coppia_segnale(c.dato2);
         const codifica::Coppia p3 = codifica::coppia_segnale(c.dato3);
-        const codifica::Dato4 d4 = lati_e_rapp(celle, k, lette);
+        const codifica::Dato4 d4 = lati_di.at(k);
         codifica::Lati lati = codifica::lati_segnale(d4.lati);
         int32_t tempo = 0;
         if (c.tempo != 0) {

@@ -159,6 +159,20 @@ TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
     }
 }
 
+TEST(Decompilatore, SignalsWithSidesAboveNineKeepTheirMarks) {
+    // The signal at 1350 m (cell 28, sides 9) lays 91 to 94 on cells 26 to
+    // 20; the one at 1250 m (sides 3) lays 32 and 33 over cells 22 and 20,
+    // the one at 1550 m (sides 10) 103 and 104 over 26 and 24. Nothing of
+    // the first is left, and read with sides -41 it would seem to have left
+    // 103 and 104: those are the last one's, and it keeps its sides 9.
+    const std::string treno = test::testo({"[generale]", "[segnali]",
+                                           "segnale, 1350, 3, 3, 0, 3, 3, 0, 2, 4, 0, 0",
+                                           "segnale, 1250, 1, 3, 6, 6, 2, 0, 6, 2, 1, 0",
+                                           "segnale, 1550, 3, 5, 1, 1, 2, 1, 7, 8, 6, 0", "[fine]"});
+    EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 2000", "[fine]"}),
+                                 treno, 1, "signals with sides above nine"));
+}
+
 TEST(Decompilatore, GeneratedLinesComeBack) {
     for (const int32_t metri : {10000, 100000, 1000000}) {
         const banco::LineaGenerata g = banco::genera_linea(metri);
