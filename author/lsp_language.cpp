@@ -8,6 +8,7 @@
 #include "author/keywords.h"
 #include "author/lsp_text.h"
 #include "author/profile.h"
+#include "description/description_lines.h"
 #include "description/field_reader.h"
 
 namespace scenario::autore::lsp {
@@ -47,10 +48,13 @@ std::string_view oggetto_di(const ParolaChiave& parola) {
     return parola.scritta == "cartello_indicatore" ? "cartello" : "";
 }
 
-constexpr std::string_view sezioni_linea[] = {"[curve]", "[pendenze]", "[montagne]", "[cartelli]",
-                                              "[indicazioni]", "[fine]"};
-constexpr std::string_view sezioni_treno[] = {"[aderenze]", "[vel_limite]", "[stazioni]", "[rallentamenti]",
-                                              "[segnali]", "[codici]", "[fine]"};
+// The section headers the writers put after "[generale]", in their order.
+namespace sezione = riga::sezione;
+constexpr std::string_view sezioni_linea[] = {sezione::curve,     sezione::pendenze,    sezione::montagne,
+                                              sezione::cartelli,  sezione::indicazioni, sezione::fine};
+constexpr std::string_view sezioni_treno[] = {sezione::aderenze, sezione::vel_limite, sezione::stazioni,
+                                              sezione::rallentamenti, sezione::segnali, sezione::codici,
+                                              sezione::fine};
 
 // ---- the lines of a description ---------------------------------------------------
 
