@@ -1,6 +1,7 @@
 #include "compiler/compiled_files.h"
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 
 #include "compiler/compiled_layout.h"
@@ -143,35 +144,43 @@ private:
     std::string pezzo_;
 };
 
-// One coordinate of a plan left to be laid, laid again as it is written:
-// through a short column, emptied into the pieces each time it is full, so
-// that the whole plan is never in memory.
+// One coordinate of a plan left to be laid, laid again as it is written: a
+// batch of metres at a time into a short buffer of slots that is emptied
+// into the pieces, so that the whole plan is never in memory. The loop that
+// lays a batch calls nothing, so the chain stays in registers.
 void posa_e_metti(const PianoDaPosare& piano, std::size_t coordinata, Pezzi& pezzi) {
     constexpr std::size_t valori_per_volta = 16 * 1024;
     Tracciato::Colonna colonna;
-    colonna.reserve(valori_per_volta);
     std::size_t messi = 0;
-    const auto svuota_se_piena = [&] {
-        if (colonna.size() == valori_per_volta) {
-            pezzi.metti(colonna);
-            messi += colonna.size();
-            colonna.clear();
-        }
-    };
     if (piano.con_inizio) {
         colonna.metti(int16_t{0});
         colonna.metti(static_cast<int16_t>(coordinata));
+        pezzi.metti(colonna);
+        messi = colonna.size();
+        colonna.clear();
+        const auto posti = std::make_unique<char[]>(valori_per_volta * codifica::byte_per_posto);
         Posatore posatore = Posatore::dall_inizio();
         for (const Posa& posa : piano.pose) {
-            posatore.posa(posa, [&](codifica::Punto p) {
-                colonna.metti_reale(coordinata == 0 ? p.x : p.y);
-                svuota_se_piena();
-            });
+            for (bool finita = false; !finita;) {
+                char* posto = posti.get();
+                finita = posatore.posa(posa, valori_per_volta, [&posto, coordinata](codifica::Punto p) {
+                    codifica::posto_reale(posto, coordinata == 0 ? p.x : p.y);
+                    posto += codifica::byte_per_posto;
+                });
+                const auto byte = static_cast<std::size_t>(posto - posti.get());
+                pezzi.metti(std::string_view(posti.get(), byte));
+                messi += byte / codifica::byte_per_posto;
+            }
         }
     }
-    while (messi + colonna.size() < piano.metri) {
+    // The metres the plan has and no curve laid, empty.
+    while (messi < piano.metri) {
         colonna.metti(std::monostate{});
-        svuota_se_piena();
+        ++messi;
+        if (colonna.size() == valori_per_volta) {
+            pezzi.metti(colonna);
+            colonna.clear();
+        }
     }
     pezzi.metti(colonna);
 }

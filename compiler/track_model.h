@@ -4,13 +4,16 @@
 // report. One `Modello` belongs to one run and is handed down to every stage;
 // nothing of it lives in global state.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -240,15 +243,39 @@ public:
 
     std::size_t prossimo() const noexcept { return prossimo_; }
 
-    // Hands every metre of the run to `metro`, in order.
+    // Hands the metres of the run to `metro`, in order, at most `quanti` of
+    // them; true once the run is laid to its end. The chain is carried in
+    // local variables: `metro` writes the values out through byte pointers,
+    // which could as well change this object or the run for all the compiler
+    // knows, and with the chain in members every metre would wait for its
+    // last two metres to be stored and read back.
+    template <class Metro>
+    bool posa(const Posa& posa, std::size_t quanti, Metro&& metro) {
+        if (posa.ultimo < 0) {
+            return true;
+        }
+        const auto fine = static_cast<std::size_t>(posa.ultimo) + 1;
+        const std::size_t fine_ora = prossimo_ < fine ? prossimo_ + std::min(quanti, fine - prossimo_) : prossimo_;
+        const double curvatura = posa.curvatura;
+        codifica::Punto penultimo = penultimo_;
+        codifica::Punto ultimo = ultimo_;
+        std::size_t prossimo = prossimo_;
+        for (; prossimo < fine_ora; ++prossimo) {
+            const codifica::Punto nuovo = codifica::metro_dopo(penultimo, ultimo, curvatura);
+            metro(nuovo);
+            penultimo = ultimo;
+            ultimo = nuovo;
+        }
+        penultimo_ = penultimo;
+        ultimo_ = ultimo;
+        prossimo_ = prossimo;
+        return prossimo_ >= fine;
+    }
+
+    // The whole run.
     template <class Metro>
     void posa(const Posa& posa, Metro&& metro) {
-        for (; posa.ultimo >= 0 && prossimo_ <= static_cast<std::size_t>(posa.ultimo); ++prossimo_) {
-            const codifica::Punto nuovo = codifica::metro_dopo(penultimo_, ultimo_, posa.curvatura);
-            metro(nuovo);
-            penultimo_ = ultimo_;
-            ultimo_ = nuovo;
-        }
+        this->posa(posa, std::numeric_limits<std::size_t>::max(), std::forward<Metro>(metro));
     }
 
 private:
