@@ -58,6 +58,7 @@ const std::map<std::string, double, std::less<>> obiettivi{
     {"compiler/generated/1000000", 1.5},
     {"decompiler/generated/1000000", 3.0},
     {"tool/compile/generated/1000000", 2.0},
+    {"tool/recompile/generated/1000000", 2.0},
     {"tool/check/generated/1000000", 1.5},
 };
 // The author tool's peak memory when it compiles: at most this share of the
@@ -351,13 +352,23 @@ Uscita processo(const std::filesystem::path& cartella, std::vector<std::string> 
     return uscita;
 }
 
+// What a case of the author tool runs, and into what.
+enum class Comando {
+    compile,    // into a folder emptied before each run
+    recompile,  // over the files the run before wrote
+    check,
+};
+
 // `scenario-tool compile` or `check` on the descriptions written as files, a
 // fresh process each time, against its floor in the same iteration: for
-// compile, `cp` of the files it wrote into an empty folder and `sync` of
-// them and of that folder (the tool flushes its files and folder too); for
-// check, `check --senza-tracciato`. Before each the system finishes writing
-// out what came before (untimed).
-void strumento(benchmark::State& state, const Descrizioni& d, bool compile) {
+// compile, `cp` of the files it wrote and `sync` of the copies and of their
+// folder (the tool flushes its files and folder too), the copies going where
+// the tool's files went: into an emptied folder, or over the copies the
+// iteration before made (as the tool's files replace the ones it made, and
+// the system frees the replaced contents for both); for check,
+// `check --senza-tracciato`. Before each the system finishes writing out what
+// came before (untimed).
+void strumento(benchmark::State& state, const Descrizioni& d, Comando comando) {
     CartellaTemporanea temporanea;
     const std::filesystem::path& radice = temporanea.percorso();
     const std::string linea = (radice / "linea.txt").native();
@@ -366,7 +377,13 @@ void strumento(benchmark::State& state, const Descrizioni& d, bool compile) {
     std::ofstream(treno, std::ios::binary) << d.treno;
     const std::filesystem::path uscita = radice / "compilati";
     const std::filesystem::path copia = radice / "copia";
-    std::filesystem::create_directory(uscita);
+    const auto prepara = [&comando](const std::filesystem::path& cartella) {
+        if (comando == Comando::compile) {
+            std::filesystem::remove_all(cartella);
+        }
+        std::filesystem::create_directories(cartella);
+    };
+    const bool compile = comando != Comando::check;
     const std::string programma = SCENARIO_TOOL;
     double tempo_caso = 0;
     double tempo_pavimento = 0;
@@ -374,14 +391,14 @@ void strumento(benchmark::State& state, const Descrizioni& d, bool compile) {
     double byte = 0;
     double file_massimo = 0;
     for (auto _ : state) {
+        prepara(uscita);
         ::sync();
         const Uscita caso = compile ? processo(radice, {programma, "compile", linea, treno, "-o", uscita.native()})
                                     : processo(radice, {programma, "check", linea, treno});
-        ::sync();
         double pavimento = 0;
         if (compile) {
-            std::filesystem::remove_all(copia);
-            std::filesystem::create_directory(copia);
+            prepara(copia);
+            ::sync();
             std::vector<std::string> cp{"/bin/cp"};
             std::vector<std::string> sync{"/bin/sync"};
             byte = 0;
@@ -397,6 +414,7 @@ void strumento(benchmark::State& state, const Descrizioni& d, bool compile) {
             pavimento = processo(radice, cp).secondi;
             pavimento += processo(radice, sync).secondi;
         } else {
+            ::sync();
             pavimento = processo(radice, {programma, "check", "--senza-tracciato", linea, treno}).secondi;
         }
         if (caso.stato != 0) {
@@ -715,18 +733,22 @@ void registra() {
                            [](benchmark::State& state) {
                                decompilatore(state, descrizioni_generate(lunghezza_memoria));
                            }));
-    for (const bool compile : {true, false}) {
-        const std::string comando = compile ? "tool/compile/" : "tool/check/";
-        caso(RegisterBenchmark((comando + "scenario").c_str(), [compile](benchmark::State& state) {
-            strumento(state, descrizioni_scenario(), compile);
+    for (const Comando comando : {Comando::compile, Comando::check}) {
+        const std::string nome = comando == Comando::compile ? "tool/compile/" : "tool/check/";
+        caso(RegisterBenchmark((nome + "scenario").c_str(), [comando](benchmark::State& state) {
+            strumento(state, descrizioni_scenario(), comando);
         }));
         for (const int32_t metri : lunghezze) {
-            caso(RegisterBenchmark((comando + "generated/" + std::to_string(metri)).c_str(),
-                                   [metri, compile](benchmark::State& state) {
-                                       strumento(state, descrizioni_generate(metri), compile);
+            caso(RegisterBenchmark((nome + "generated/" + std::to_string(metri)).c_str(),
+                                   [metri, comando](benchmark::State& state) {
+                                       strumento(state, descrizioni_generate(metri), comando);
                                    }));
         }
     }
+    caso(RegisterBenchmark(("tool/recompile/generated/" + std::to_string(lunghezza_memoria)).c_str(),
+                           [](benchmark::State& state) {
+                               strumento(state, descrizioni_generate(lunghezza_memoria), Comando::recompile);
+                           }));
 
     RegisterBenchmark(("memory/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                       [](benchmark::State& state) { memoria(state, lunghezza_memoria); })
