@@ -237,22 +237,25 @@ std::vector<std::string_view> pezzi_di(std::string_view uso) {
     return pezzi;
 }
 
-// "  NOME USO", wrapped before a piece that would pass the help's width, the
-// lines after the first lined up after the name.
-std::string intestazione(const Comando& comando) {
-    const std::size_t rientro = 2 + comando.nome.size();
-    std::string testo(2, ' ');
-    testo.append(comando.nome);
+// `testa` and then the pieces of `uso`, wrapped before a piece that would
+// pass the help's width, the lines after the first lined up after `testa`.
+std::string a_capo(std::string testa, std::string_view uso) {
+    const std::size_t rientro = testa.size();
     std::size_t colonna = rientro;
-    for (const std::string_view pezzo : pezzi_di(comando.uso)) {
+    for (const std::string_view pezzo : pezzi_di(uso)) {
         if (colonna + 1 + pezzo.size() > larghezza_aiuto && colonna > rientro) {
-            testo.append("\n").append(rientro, ' ');
+            testa.append("\n").append(rientro, ' ');
             colonna = rientro;
         }
-        testo.append(" ").append(pezzo);
+        testa.append(" ").append(pezzo);
         colonna += 1 + pezzo.size();
     }
-    return testo.append("\n");
+    return testa;
+}
+
+// "  NOME USO", the lines after the first lined up after the name.
+std::string intestazione(const Comando& comando) {
+    return a_capo("  " + std::string(comando.nome), comando.uso) + "\n";
 }
 
 }  // namespace
@@ -280,16 +283,14 @@ std::string aiuto() {
 }
 
 std::string uso_breve(const Comando* comando) {
-    std::string testo("uso: ");
-    testo.append(nome_strumento);
     if (comando != nullptr) {
-        return testo.append(" ").append(comando->nome).append(" ").append(comando->uso);
+        return a_capo("uso: " + std::string(nome_strumento) + " " + std::string(comando->nome), comando->uso);
     }
-    testo.append(" COMANDO ..., COMANDO uno tra ");
+    std::string tutti = std::string(nome_strumento) + " COMANDO ..., COMANDO uno tra";
     for (const Comando& c : elenco) {
-        testo.append(&c == elenco ? "" : ", ").append(c.nome);
+        tutti.append(&c == elenco ? " " : ", ").append(c.nome);
     }
-    return testo.append("; ").append(nome_strumento).append(" --help spiega tutto");
+    return a_capo("uso:", tutti.append("; ").append(nome_strumento).append(" --help spiega tutto"));
 }
 
 }  // namespace scenario::autore

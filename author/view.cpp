@@ -26,6 +26,9 @@ uint16_t porta_da(const std::string& testo) {
     return porta;
 }
 
+// The options that only the served page takes.
+constexpr std::string_view solo_sorvegliata[] = {"--porta", "--senza-tracciato"};
+
 int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& uscita,
                       std::ostream& errori) {
     static constexpr Opzione opzioni[] = {{"--watch", false}, {"-o", true},       {"--porta", true},
@@ -64,11 +67,22 @@ int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& usci
 }  // namespace
 
 int esegui_view(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {
-    if (std::find(argomenti.begin(), argomenti.end(), "--watch") != argomenti.end()) {
+    // Options end where "--" stands; a folder after it may have any name.
+    const auto fine_opzioni = std::find(argomenti.begin(), argomenti.end(), "--");
+    if (std::find(argomenti.begin(), fine_opzioni, "--watch") != fine_opzioni) {
         return vista_sorvegliata(argomenti, uscita, errori);
     }
-    static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
+    // Taken here too, so that they are named for what they are.
+    static constexpr Opzione opzioni[] = {{"-o", true},     {"--linea", true},
+                                          {"--treno", true}, {"--porta", true},
+                                          {"--senza-tracciato", false}};
     const Argomenti separati = separa(argomenti, "view", opzioni);
+    for (const std::string_view opzione : solo_sorvegliata) {
+        if (separati.ha(opzione)) {
+            throw ErroreUso(std::string(opzione) +
+                            " vale solo con --watch, che compila le descrizioni e serve la pagina");
+        }
+    }
     richiedi_file(separati, {"CARTELLA"});
     const fs::path cartella = separati.file.front();
     const Identita id = identita_da(separati);

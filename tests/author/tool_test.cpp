@@ -408,20 +408,23 @@ TEST_F(Autore, EsempioNeverReplacesAFile) {
 }
 
 // Wrong command lines and unusable files: one line saying what is wrong and
-// why, status 2, nothing written. A wrong command line is followed by one
-// line of usage: the command's own, or the names of all commands.
+// why, status 2, nothing written. A wrong command line is followed by the
+// usage, within 79 columns: the command's own, or the names of all commands.
 TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
     const Descrizioni scenario = descrizioni_scenario();
     descrivi(scenario.linea, scenario.treno);
     const std::string assente = (sorgenti / "assente.txt").string();
+    // Wrapped at 79 columns, the lines after the first lined up under the
+    // first argument.
     const std::string uso_compile =
-        "uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME] "
-        "[--treno NUMERO] [--senza-tracciato] [-WNOME] [-Wno-NOME] [--avvisi-come-errori] "
-        "[--formato testo|json|sarif]\n";
+        "uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA] [--linea NOME]\n"
+        "                           [--treno NUMERO] [--senza-tracciato] [-WNOME]\n"
+        "                           [-Wno-NOME] [--avvisi-come-errori]\n"
+        "                           [--formato testo|json|sarif]\n";
     const std::string uso_check =
-        "uso: scenario-tool check FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO] "
-        "[--senza-tracciato] [-WNOME] [-Wno-NOME] [--avvisi-come-errori] "
-        "[--formato testo|json|sarif]\n";
+        "uso: scenario-tool check FILE_LINEA FILE_TRENO [--linea NOME] [--treno NUMERO]\n"
+        "                         [--senza-tracciato] [-WNOME] [-Wno-NOME]\n"
+        "                         [--avvisi-come-errori] [--formato testo|json|sarif]\n";
     const std::string uso_generale = "uso: scenario-tool COMANDO ..., COMANDO uno tra ";
     struct Caso {
         std::vector<std::string> argomenti;
@@ -476,7 +479,13 @@ TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
             EXPECT_EQ(seconda, "") << esito.errori;
         } else {
             EXPECT_EQ(seconda.rfind(caso.uso, 0), 0u) << esito.errori;
-            EXPECT_EQ(std::count(seconda.begin(), seconda.end(), '\n'), 1) << esito.errori;
+            if (caso.uso.ends_with('\n')) {
+                EXPECT_EQ(seconda, caso.uso);
+            }
+            std::istringstream righe(seconda);
+            for (std::string riga; std::getline(righe, riga);) {
+                EXPECT_LE(riga.size(), 79u) << riga;
+            }
         }
         EXPECT_EQ(esito.uscita, "");
     }
