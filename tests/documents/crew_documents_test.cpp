@@ -5,6 +5,7 @@
 
 #include "documents/slow_order.h"
 #include "documents/train_sheet.h"
+#include "platform/folder.h"
 #include "platform/disk_folder.h"
 #include "platform/memory_folder.h"
 #include "tests/support/test_support.h"
@@ -128,6 +129,45 @@ TEST(SchedaTreno, ReplacesALongerSheetWhole) {
 
     EXPECT_TRUE(test::stessi_byte(test::dati_attesi("documents/data/scheda_treno.txt"),
                                   test::leggi(temporanea / nome)));
+}
+
+// The three documents take their names together: a disk that fills up at
+// any byte of the new set leaves the three old ones, and room for the whole
+// set gives the three new ones.
+TEST(DocumentiEquipaggio, ChangeAsASetWhereverTheDiskFills) {
+    const Identita id = identita_scenario();
+    const std::string nomi[] = {nome_note(id), nome_rallentamenti(id), nome_scheda_treno(id)};
+    const std::string nuovi[] = {"", test::dati_attesi("documents/data/rallentamenti.txt"),
+                                 test::dati_attesi("documents/data/scheda_treno.txt")};
+    const std::string vecchio = "versione precedente\r\n";
+    const std::size_t serve = nuovi[1].size() + nuovi[2].size();
+    for (std::size_t spazio = 0; spazio <= serve + 1; ++spazio) {
+        SCOPED_TRACE("room for " + std::to_string(spazio) + " bytes");
+        platform::MemoryFolder cartella;
+        for (const std::string& nome : nomi) {
+            cartella.replace(nome, vecchio);
+        }
+        cartella.limit_room(3 * vecchio.size() + spazio);
+        const auto scrivi = [&] {
+            platform::HeldReplacements documenti(cartella);
+            dati_note(documenti, id);
+            dati_rallentamenti(documenti, id);
+            dati_scheda(documenti, id);
+            documenti.replace_held();
+        };
+        if (spazio < serve) {
+            ASSERT_THROW(scrivi(), platform::FileError);
+            for (const std::string& nome : nomi) {
+                ASSERT_EQ(cartella.read(nome), vecchio) << nome;
+            }
+        } else {
+            scrivi();
+            for (std::size_t i = 0; i < 3; ++i) {
+                ASSERT_EQ(cartella.read(nomi[i]), nuovi[i]) << nomi[i];
+            }
+        }
+        ASSERT_EQ(cartella.files().size(), 3u);
+    }
 }
 
 }  // namespace

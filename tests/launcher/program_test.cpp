@@ -22,6 +22,7 @@
 #include "compiler/compiled_files.h"
 #include "description/file_names.h"
 #include "platform/temporary_names.h"
+#include "tests/support/processes.h"
 #include "tests/support/test_support.h"
 
 namespace scenario {
@@ -143,22 +144,8 @@ TEST(Programma, AFileOverTheSizeLimitIsReportedLikeAFullDisk) {
     EXPECT_EQ(contenuto(installato.cartella.percorso()), prima);
 }
 
-// Starts the program with its standard error thrown away; the process id.
 pid_t avvia_processo(const std::filesystem::path& programma) {
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        const int nulla = ::open("/dev/null", O_WRONLY);
-        ::dup2(nulla, STDERR_FILENO);
-        ::execl(programma.c_str(), programma.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return figlio;
-}
-
-int stato_di(pid_t processo) {
-    int stato = 0;
-    ::waitpid(processo, &stato, 0);
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    return test::avvia_processo({programma.string()});
 }
 
 // Two runs started together in one folder: the second waits for the first,
@@ -173,8 +160,8 @@ TEST(Programma, TwoRunsAtOnceInOneFolderBothEndWithTheWholeScenario) {
     while (std::chrono::steady_clock::now() < fine && coppie < 100) {
         const pid_t primo = avvia_processo(installato.programma);
         const pid_t secondo = avvia_processo(installato.programma);
-        EXPECT_EQ(stato_di(primo), 0);
-        EXPECT_EQ(stato_di(secondo), 0);
+        EXPECT_EQ(test::stato_di(primo), 0);
+        EXPECT_EQ(test::stato_di(secondo), 0);
         ASSERT_EQ(contenuto(installato.cartella.percorso()), attesi) << "pair " << coppie;
         ++coppie;
     }
@@ -199,7 +186,7 @@ TEST(Programma, ARunKilledAnywhereLeavesWholeFilesAndTheNextRunNothingElse) {
         const pid_t corsa = avvia_processo(installato.programma);
         std::this_thread::sleep_for(std::chrono::microseconds(caso() % 15000));
         ::kill(corsa, SIGKILL);
-        stato_di(corsa);
+        test::stato_di(corsa);
         const Identita id = identita_scenario();
         for (const auto& [nome, byte] : contenuto(installato.cartella.percorso())) {
             if (nome == nome_descrizione_linea(id) || nome == nome_descrizione_treno(id) ||

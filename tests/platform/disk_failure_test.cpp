@@ -259,14 +259,28 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
 }
 
 // A disk that fills up after k bytes of the whole run, for k across the
-// run's 609112 bytes: whatever k, each file is whole (its earlier version or
-// the new one), each set (the crew documents, the compiled files) all of one
-// or the other, and no temporary file is left.
+// 613078 bytes it writes (the two descriptions, 3185 and 781 bytes, the crew
+// documents, 7017, then the compiled files, 602095, the plan first and the
+// table and cells last), closely over the small files: whatever k, each file
+// is whole (its earlier version or the new one), each set (the crew
+// documents, the compiled files) all of one or the other, and no temporary
+// file is left.
 TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
     const Identita id = identita_scenario();
     const std::vector<std::string> nomi = file_della_corsa(id);
     const std::vector<std::vector<std::size_t>> insiemi{{2, 3, 4}, {5, 6, 7}};
-    for (std::size_t k = 0; k <= 620000; k += 20000) {
+    constexpr std::size_t scritti = 3185 + 781 + 7017 + 602095;
+    std::vector<std::size_t> byte_scritti;
+    for (std::size_t k = 0; k < 11500; k += 250) {
+        byte_scritti.push_back(k);
+    }
+    for (std::size_t k = 20000; k < 600000; k += 20000) {
+        byte_scritti.push_back(k);
+    }
+    for (std::size_t k = 600000; k <= scritti + 500; k += 500) {
+        byte_scritti.push_back(k);
+    }
+    for (const std::size_t k : byte_scritti) {
         SCOPED_TRACE("full after " + std::to_string(k) + " bytes");
         test::CartellaTemporanea temporanea;
         con_precedenti(temporanea, nomi);
@@ -276,7 +290,7 @@ TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
 
         const int stato = avvia(finestra, cartella);
 
-        EXPECT_EQ(stato, k > 609112 ? uscita::normale : uscita::guasto);
+        EXPECT_EQ(stato, k >= scritti ? uscita::normale : uscita::guasto);
         for (const auto& insieme : insiemi) {
             std::set<bool> nuovi;
             for (const std::size_t i : insieme) {

@@ -1,0 +1,44 @@
+#pragma once
+// Programs of the build started as processes, as users start them, by the
+// tests that run them several at once or kill them part-way. POSIX only.
+
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace scenario::test {
+
+// Starts `argomenti[0]` with the arguments after it, its standard output and
+// error thrown away; the process id.
+inline pid_t avvia_processo(std::vector<std::string> argomenti) {
+    std::vector<char*> argv;
+    for (std::string& argomento : argomenti) {
+        argv.push_back(argomento.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        const int nulla = ::open("/dev/null", O_WRONLY);
+        ::dup2(nulla, STDOUT_FILENO);
+        ::dup2(nulla, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return figlio;
+}
+
+// Waits for the process; its exit status, or -1 when it did not exit.
+inline int stato_di(pid_t processo) {
+    int stato = 0;
+    ::waitpid(processo, &stato, 0);
+    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+}
+
+}  // namespace scenario::test
+
+#endif  // _WIN32
