@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/disk_folder.h"
 
@@ -91,6 +93,37 @@ void richiedi_cartella(const fs::path& cartella) {
     if (!fs::is_directory(cartella)) {
         throw ErroreFile(cartella.string() + " non e' una cartella");
     }
+}
+
+void richiedi_scenario(const fs::path& cartella, const Identita& id) {
+    richiedi_cartella(cartella);
+    std::error_code errore;
+    if (fs::exists(cartella / nome_celle_compilate(id), errore)) {
+        return;
+    }
+    // Each compiled scenario has its table, NOME_NUMERO.sim; the train's
+    // number is taken as what follows the last "_".
+    std::vector<std::string> altri;
+    for (const auto& voce : fs::directory_iterator(cartella, errore)) {
+        const std::string nome = voce.path().filename().string();
+        const std::size_t separatore = nome.rfind('_');
+        if (nome.ends_with(".sim") && separatore != std::string::npos && separatore > 0) {
+            altri.push_back("--linea \"" + nome.substr(0, separatore) + "\" --treno \"" +
+                            nome.substr(separatore + 1, nome.size() - separatore - 5) + "\"");
+        }
+    }
+    std::sort(altri.begin(), altri.end());
+    std::string messaggio = "nella cartella " + cartella.string() + " non c'e' lo scenario compilato della linea \"" +
+                            id.linea + "\" e del treno \"" + id.treno + "\" (manca " +
+                            nome_celle_compilate(id) + ")";
+    if (altri.empty()) {
+        messaggio += "; nessun altro scenario compilato vi si trova (NOME_NUMERO.sim)";
+    }
+    for (std::size_t i = 0; i < altri.size(); ++i) {
+        const char* primo = altri.size() == 1 ? "; c'e' quello di " : "; ci sono quelli di ";
+        messaggio += (i == 0 ? primo : ", ") + altri[i];
+    }
+    throw ErroreFile(messaggio);
 }
 
 Identita identita_da(const Argomenti& argomenti, const Identita& predefinita) {

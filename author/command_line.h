@@ -64,6 +64,11 @@ std::string nome_valido(std::string_view opzione, const std::string& valore);
 // A folder that must exist; ErroreFile saying what it is otherwise.
 void richiedi_cartella(const std::filesystem::path& cartella);
 
+// A folder that must hold the compiled scenario of `id` (its cells); when it
+// does not, ErroreFile saying so and naming the --linea and --treno of the
+// scenarios that are there.
+void richiedi_scenario(const std::filesystem::path& cartella, const Identita& id);
+
 // The line and train of --linea and --treno, this scenario's by default.
 // `predefinita` stands for whichever of the two options is not given.
 Identita identita_da(const Argomenti& argomenti,

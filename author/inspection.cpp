@@ -91,7 +91,7 @@ void rifiuta_se_scrive_i_compilati(const std::string* file, const fs::path& cart
 
 Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id,
                                    std::ostream& errori, int& stato_lettura) {
-    richiedi_cartella(cartella);
+    richiedi_scenario(cartella, id);
     Compilati compilati;
     compilati.celle =
         decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);

@@ -241,6 +241,12 @@ TEST(Ispezione, ArgumentsAndNamesThatDoNotFitAreRefused) {
     test::scrivi(testo, "");
     const std::string tabella = (cartella / "x.sim").string();
     test::scrivi(tabella, "");
+    // Folders with the tables of other scenarios: the message names them.
+    test::CartellaTemporanea altri;
+    test::scrivi(altri / "Linea_C_12.sim", "");
+    test::scrivi(altri / "Linea B_7.sim", "");
+    test::CartellaTemporanea solo_uno;
+    test::scrivi(solo_uno / "Metropolitana di Orvalla Linea A Corvesca-Sarvedano_54.sim", "");
     const std::vector<std::pair<std::vector<std::string>, std::string>> casi{
         {{"dump"}, "manca FILE"},
         {{"dump", testo}, "non so quale file compilato sia " + testo},
@@ -248,7 +254,18 @@ TEST(Ispezione, ArgumentsAndNamesThatDoNotFitAreRefused) {
         {{"profile", tabella}, tabella + " e' la tabella, non il file delle celle"},
         {{"profile", "a.dat", "b.dat"}, "argomento in piu': \"b.dat\""},
         {{"plot", (cartella / "assente").string()}, "non esiste"},
-        {{"plot", cartella.percorso().string()}, "impossibile leggere "},
+        {{"plot", cartella.percorso().string()},
+         "nella cartella " + cartella.percorso().string() +
+             " non c'e' lo scenario compilato della linea \"Metropolitana di Orvalla Linea A "
+             "Corvesca-Sarvedano\" e del treno \"54\" (manca Metropolitana di Orvalla Linea A "
+             "Corvesca-Sarvedano_54.dat); nessun altro scenario compilato vi si trova "
+             "(NOME_NUMERO.sim)\n"},
+        {{"plot", altri.percorso().string(), "--linea", "Linea B"},
+         "(manca Linea B_54.dat); ci sono quelli di --linea \"Linea B\" --treno \"7\", --linea "
+         "\"Linea_C\" --treno \"12\"\n"},
+        {{"decompile", solo_uno.percorso().string(), "--treno", "8"},
+         "(manca Metropolitana di Orvalla Linea A Corvesca-Sarvedano_8.dat); c'e' quello di --linea "
+         "\"Metropolitana di Orvalla Linea A Corvesca-Sarvedano\" --treno \"54\"\n"},
     };
     for (const auto& [comando, messaggio] : casi) {
         const Esito esito = strumento(comando);

@@ -112,7 +112,7 @@ TEST(VistaComando, ArgumentsThatDoNotFitAreRefused) {
     } casi[] = {
         {{"view"}, "manca CARTELLA"},
         {{"view", (cartella / "assente").string()}, "non esiste"},
-        {{"view", cartella.percorso().string()}, "impossibile leggere "},
+        {{"view", cartella.percorso().string()}, "non c'e' lo scenario compilato della linea"},
         {{"view", cartella.percorso().string(), "--porta", "8000"},
          "--porta vale solo con --watch, che compila le descrizioni e serve la pagina"},
         {{"view", cartella.percorso().string(), "--senza-tracciato"}, "--senza-tracciato vale solo con --watch"},
