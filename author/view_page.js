@@ -472,9 +472,11 @@
   // The normal to the right of the direction of travel, on screen.
   function normale(p) { return { x: p.dy, y: p.dx }; }
 
-  // Km ticks across the line, a round step apart, labelled on its left.
+  // Km ticks across the line, a round step apart, labelled on its right
+  // beyond the lanes of the symbols (the stations' names are on its left).
   function tacchePiano(g) {
-    var passo = Math.max(50, passoTondo(90 / vista.scala));
+    var passo = Math.max(50, passoTondo(60 / vista.scala));
+    var fuori = CORSIA_PX * 4 + 16;
     var decimali = decimaliPer(passo);
     var gruppo = elemento('g', { id: 'tacche-piano' }, piano);
     var contate = 0;
@@ -487,8 +489,9 @@
       var n = normale(p);
       elemento('line', { x1: s.x - n.x * 6, y1: s.y - n.y * 6, x2: s.x + n.x * 6, y2: s.y + n.y * 6,
         stroke: '#333333', 'stroke-width': 1.2 }, gruppo);
-      testo(s.x - n.x * (CORSIA_PX * 4 + 8), s.y - n.y * (CORSIA_PX * 4 + 8) + 4, 'km ' + km(m, decimali),
-        { 'font-size': 10, fill: '#444', 'text-anchor': 'middle' }, gruppo);
+      testo(s.x + n.x * fuori, s.y + n.y * fuori + 4, 'km ' + km(m, decimali),
+        { 'font-size': 10, fill: '#444', 'class': 'km-piano',
+          'text-anchor': n.x > 0.3 ? 'start' : n.x < -0.3 ? 'end' : 'middle' }, gruppo);
     }
   }
 

@@ -134,6 +134,19 @@ test('the whole line shows its end and the margin beyond it', async () => {
   assert.equal(await pagina.locator('#margine-piano').count(), 1);
 });
 
+test('the whole line has km labels along its plan, clear of the stations\' names and of each other', async () => {
+  const riquadri = (selettore) => pagina.locator(selettore).evaluateAll((elementi) =>
+    elementi.map((e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; }));
+  const km = await riquadri('#tacche-piano .km-piano');
+  const nomi = await riquadri('.nome-stazione');
+  assert.ok(km.length >= 4, `${km.length} km labels`);
+  const incrociano = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  km.forEach((a, i) => {
+    nomi.forEach((b) => assert.ok(!incrociano(a, b), `km label ${i} covers a station's name`));
+    km.slice(i + 1).forEach((b) => assert.ok(!incrociano(a, b), `km label ${i} covers another`));
+  });
+});
+
 test('zooming with the wheel over the chart makes the km ticks finer', async () => {
   const prima = await tacche(pagina);
   assert.ok(prima.includes('0') && prima.includes('20'), prima.join(' '));
