@@ -239,8 +239,65 @@ TEST_F(ServerLsp, AFileWithoutItsPartnerIsCheckedAloneAndSaysWhichIsMissing) {
     const json da_solo = s.diagnostiche(uri_di(cartella / "Altra_3-.txt"));
     EXPECT_EQ(in_breve(da_solo), std::vector<std::string>{"1:1:-:2"});
     EXPECT_EQ(da_solo[0]["message"], "manca la descrizione della linea (NOME_linea.txt accanto a Altra_3-.txt): "
-                                     "senza la linea il treno non puo' essere controllato");
+                                     "il treno e' controllato da solo, su una linea vuota di 1000000 m");
     EXPECT_EQ(s.diagnostiche(uri_di(cartella / "appunti.txt")).size(), 1u);
+}
+
+TEST_F(ServerLsp, ATrainWithoutItsLineIsStillReadAndJudgedOnItsOwnFields) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> cambi;
+        std::vector<std::string> attesi;
+    };
+    const Caso casi[] = {
+        {"a misspelt keyword and a value too few",
+         {{"segnale,    1850", "segnal,    1850"}, {"segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0", "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0"}},
+         {"38:1:\"parola-chiave-sconosciuta\":2", "39:1:\"valori-mancanti\":2", "1:1:-:2"}},
+        {"a station off the 50 m grid, which needs no line to be seen",
+         {{"stazione,    1300,", "stazione,    1325,"}},
+         {"15:14:8:1", "1:1:-:2"}},
+        {"a signal past the longest line there can be",
+         {{"segnale,    1850,", "segnale,    2000000,"}},
+         {"38:13:15:1", "1:1:-:2"}},
+    };
+    const std::string solo = uri_di(cartella / "Altra_3-.txt");
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        std::string testo = scenario.treno;
+        for (const auto& [vecchio, nuovo] : caso.cambi) {
+            testo = sostituisci(testo, vecchio, nuovo);
+        }
+        Sessione s;
+        s.apri(solo, testo);
+        s.esegui();
+        EXPECT_EQ(in_breve(s.diagnostiche(solo)), caso.attesi);
+    }
+}
+
+TEST_F(ServerLsp, ATrainWhoseLineOnDiskStopsTheReadingIsToldItWasNotRead) {
+    // The curve's length does not fit in 32 bits: the reading of the line
+    // fails at its field, line 11 column 18, and the train is never read.
+    test::scrivi(cartella / "Orvalla_linea.txt",
+                 sostituisci(scenario.linea, "curvad1,  2000,  3000", "curvad1,  2000,  99999999999"));
+    Sessione s;
+    s.apri(treno, scenario.treno);
+    s.esegui();
+    const json diagnostiche = s.diagnostiche(treno);
+    ASSERT_EQ(in_breve(diagnostiche), std::vector<std::string>{"1:1:-:1"});
+    const std::string messaggio = diagnostiche[0]["message"];
+    const std::string inizio = "la lettura si e' fermata nella descrizione della linea, a Orvalla_linea.txt:11:18: errore 25: ";
+    EXPECT_EQ(messaggio.substr(0, inizio.size()), inizio);
+    EXPECT_TRUE(messaggio.ends_with("; il treno non e' stato letto")) << messaggio;
+    // Nothing is published for the line file, which the editor has not opened.
+    EXPECT_EQ(s.pubblicate(linea), 0);
+
+    // With the line open its own marks tell it, and the train has none.
+    Sessione aperta;
+    aperta.apri(linea, sostituisci(scenario.linea, "curvad1,  2000,  3000", "curvad1,  2000,  99999999999"));
+    aperta.apri(treno, scenario.treno);
+    aperta.esegui();
+    EXPECT_EQ(in_breve(aperta.diagnostiche(linea)), std::vector<std::string>{"11:18:25:1"});
+    EXPECT_EQ(aperta.diagnostiche(treno), json::array());
 }
 
 TEST_F(ServerLsp, TwoPairsThroughOneServerInEitherOrderEachGetTheirOwnDiagnostics) {
