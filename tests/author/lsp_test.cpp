@@ -475,6 +475,54 @@ TEST_F(ServerLsp, HoverTellsTheLineInWordsAndTheCellsItLandedOnInTheCompiledMode
     EXPECT_NE(testo(lunghezza).find("- celle da 0 a 590\n"), std::string::npos) << testo(lunghezza);
 }
 
+TEST_F(ServerLsp, HoverTellsTheCellsAProfileLineFilledAndThePlanACurveTurns) {
+    // Line 587 is the last cell a profile reaches on the 22500 m line (N = 590):
+    // the values in force at the end are carried to the cells before the last three.
+    struct Caso {
+        bool nel_treno;
+        int riga;
+        std::string atteso;
+    };
+    const Caso casi[] = {
+        {false, 19, "- celle da 60 a 139: vi e' scritto 103, cioe' pendenza 3 per mille\n"},
+        {false, 20, "- celle da 140 a 587: vi e' scritto 96, cioe' pendenza -4 per mille\n"},
+        {true, 8, "- celle da 40 a 59: vi e' scritto 96, cioe' aderenza 96\n"},
+        {true, 11, "- celle da 0 a 0: vi e' scritto 6, cioe' limite 30 km/h\n"},
+        {true, 12, "- celle da 1 a 587: vi e' scritto 18, cioe' limite 90 km/h\n"},
+        // 3000 metres turned by 0.0001 rad each: 0.3 rad; 2550 by 0.0002: 0.51 rad.
+        {false, 11, "- metri del piano da 2001 a 5000: la via gira di 17,2 gradi a destra\n"},
+        {false, 12, "- metri del piano da 7001 a 9550: la via gira di 29,2 gradi a sinistra\n"},
+    };
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, scenario.treno);
+    std::vector<int> richieste;
+    for (const Caso& caso : casi) {
+        richieste.push_back(s.richiedi("textDocument/hover", {{"textDocument", {{"uri", caso.nel_treno ? treno : linea}}},
+                                                              {"position", {{"line", caso.riga - 1}, {"character", 2}}}}));
+    }
+    s.esegui();
+    for (std::size_t i = 0; i < std::size(casi); ++i) {
+        const std::string testo = s.risposta(richieste[i])["result"]["contents"]["value"];
+        EXPECT_NE(testo.find("\nNell'ultima compilazione:\n" + casi[i].atteso), std::string::npos)
+            << casi[i].atteso << "in\n" << testo;
+    }
+
+    // The station at 1325 m stops the reading at line 15: the limit of line
+    // 12 would only be laid when the next speed line or the end is read.
+    Sessione fermata;
+    fermata.apri(linea, scenario.linea);
+    fermata.apri(treno, sostituisci(scenario.treno, "stazione,    1300,", "stazione,    1325,"));
+    const int velocita = fermata.richiedi("textDocument/hover", {{"textDocument", {{"uri", treno}}},
+                                                                 {"position", {{"line", 11}, {"character", 2}}}});
+    fermata.esegui();
+    const std::string testo = fermata.risposta(velocita)["result"]["contents"]["value"];
+    EXPECT_NE(testo.find("- nessuna cella ha preso questo valore: la cella 1, da cui partirebbe, tiene 0, "
+                         "cioe' limite 0 km/h\n"),
+              std::string::npos)
+        << testo;
+}
+
 TEST_F(ServerLsp, CompletionOffersTheKeywordsOfThePartOfTheFileUnderTheCursor) {
     Sessione s;
     const std::string linea_nuova = "[generale]\r\nlun\r\n[curve]\r\n\r\n[fine]\r\n";
