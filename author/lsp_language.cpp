@@ -168,7 +168,9 @@ std::optional<CampoProfilo> campo_profilo(const ParolaChiave& parola) {
     if (parola.scritta == "pendenza") {
         return CampoProfilo{&Cella::pendenza,
                             [](int32_t v) { return std::optional<uint8_t>(codifica::pendenza(v)); },
-                            [](uint8_t b) { return "pendenza " + std::to_string(codifica::gradiente(b)) + " per mille"; }};
+                            [](uint8_t b) {
+                                return "pendenza " + std::to_string(codifica::gradiente(b)) + " per mille";
+                            }};
     }
     return std::nullopt;
 }
@@ -206,7 +208,7 @@ std::string profilo_nelle_celle(const Modello& modello, const CampoProfilo& prof
 
 // A number of tenths, with a decimal comma.
 std::string in_decimi(double valore) {
-    const long decimi = std::lround(valore * 10.0);
+    const int64_t decimi = std::llround(valore * 10.0);
     return std::to_string(decimi / 10) + "," + std::to_string(decimi % 10);
 }
 

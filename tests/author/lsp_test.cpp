@@ -251,7 +251,8 @@ TEST_F(ServerLsp, ATrainWithoutItsLineIsStillReadAndJudgedOnItsOwnFields) {
     };
     const Caso casi[] = {
         {"a misspelt keyword and a value too few",
-         {{"segnale,    1850", "segnal,    1850"}, {"segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0", "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0"}},
+         {{"segnale,    1850", "segnal,    1850"},
+          {"2,  2,0,0, 0\r\nsegnale,    4550", "2,  2,0,0\r\nsegnale,    4550"}},
          {"38:1:\"parola-chiave-sconosciuta\":2", "39:1:\"valori-mancanti\":2", "1:1:-:2"}},
         {"a station off the 50 m grid, which needs no line to be seen",
          {{"stazione,    1300,", "stazione,    1325,"}},
@@ -285,7 +286,8 @@ TEST_F(ServerLsp, ATrainWhoseLineOnDiskStopsTheReadingIsToldItWasNotRead) {
     const json diagnostiche = s.diagnostiche(treno);
     ASSERT_EQ(in_breve(diagnostiche), std::vector<std::string>{"1:1:-:1"});
     const std::string messaggio = diagnostiche[0]["message"];
-    const std::string inizio = "la lettura si e' fermata nella descrizione della linea, a Orvalla_linea.txt:11:18: errore 25: ";
+    const std::string inizio =
+        "la lettura si e' fermata nella descrizione della linea, a Orvalla_linea.txt:11:18: errore 25: ";
     EXPECT_EQ(messaggio.substr(0, inizio.size()), inizio);
     EXPECT_TRUE(messaggio.ends_with("; il treno non e' stato letto")) << messaggio;
     // Nothing is published for the line file, which the editor has not opened.
@@ -498,7 +500,8 @@ TEST_F(ServerLsp, HoverTellsTheCellsAProfileLineFilledAndThePlanACurveTurns) {
     s.apri(treno, scenario.treno);
     std::vector<int> richieste;
     for (const Caso& caso : casi) {
-        richieste.push_back(s.richiedi("textDocument/hover", {{"textDocument", {{"uri", caso.nel_treno ? treno : linea}}},
+        const std::string& uri = caso.nel_treno ? treno : linea;
+        richieste.push_back(s.richiedi("textDocument/hover", {{"textDocument", {{"uri", uri}}},
                                                               {"position", {{"line", caso.riga - 1}, {"character", 2}}}}));
     }
     s.esegui();
