@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "author/compiled_input.h"
@@ -217,7 +218,9 @@ std::string in_decimi(double valore) {
 std::string curva_nel_piano(const Modello& modello, int32_t inizio, int32_t lunghezza) {
     const Tracciato& piano = modello.tracciato;
     const int64_t fine = int64_t{inizio} + lunghezza;
-    if (inizio < 0 || lunghezza <= 0 || fine >= static_cast<int64_t>(piano.size())) {
+    // Metres are laid in order; those the reading did not reach are empty.
+    if (inizio < 0 || lunghezza <= 0 || fine >= static_cast<int64_t>(piano.size()) ||
+        std::holds_alternative<std::monostate>(piano.valore(static_cast<std::size_t>(fine), 0))) {
         return "- il piano dell'ultima compilazione non ha metri curvati da questa riga\n";
     }
     // The step that leads to metre `m`, the plan's direction there.

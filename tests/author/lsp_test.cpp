@@ -511,19 +511,32 @@ TEST_F(ServerLsp, HoverTellsTheCellsAProfileLineFilledAndThePlanACurveTurns) {
             << casi[i].atteso << "in\n" << testo;
     }
 
-    // The station at 1325 m stops the reading at line 15: the limit of line
-    // 12 would only be laid when the next speed line or the end is read.
-    Sessione fermata;
-    fermata.apri(linea, scenario.linea);
-    fermata.apri(treno, sostituisci(scenario.treno, "stazione,    1300,", "stazione,    1325,"));
-    const int velocita = fermata.richiedi("textDocument/hover", {{"textDocument", {{"uri", treno}}},
-                                                                 {"position", {{"line", 11}, {"character", 2}}}});
-    fermata.esegui();
-    const std::string testo = fermata.risposta(velocita)["result"]["contents"]["value"];
-    EXPECT_NE(testo.find("- nessuna cella ha preso questo valore: la cella 1, da cui partirebbe, tiene 0, "
-                         "cioe' limite 0 km/h\n"),
+    // The station at 1325 m stops the reading at line 15 of the train: the
+    // limit of line 12 would only be laid when the next speed line or the
+    // end is read. A curve length too long for 32 bits stops the reading at
+    // line 11 of the line: the next curve lays no metre.
+    const auto spiega_fermata = [&](const std::string& testo_linea, const std::string& testo_treno,
+                                    const std::string& uri, int riga) {
+        Sessione fermata;
+        fermata.apri(linea, testo_linea);
+        fermata.apri(treno, testo_treno);
+        const int id = fermata.richiedi("textDocument/hover", {{"textDocument", {{"uri", uri}}},
+                                                               {"position", {{"line", riga - 1}, {"character", 2}}}});
+        fermata.esegui();
+        return fermata.risposta(id)["result"]["contents"]["value"].get<std::string>();
+    };
+    const std::string velocita = spiega_fermata(
+        scenario.linea, sostituisci(scenario.treno, "stazione,    1300,", "stazione,    1325,"), treno, 12);
+    EXPECT_NE(velocita.find("- nessuna cella ha preso questo valore: la cella 1, da cui partirebbe, tiene 0, "
+                            "cioe' limite 0 km/h\n"),
               std::string::npos)
-        << testo;
+        << velocita;
+    const std::string curva = spiega_fermata(
+        sostituisci(scenario.linea, "curvad1,  2000,  3000", "curvad1,  2000,  99999999999"), scenario.treno,
+        linea, 12);
+    EXPECT_NE(curva.find("- il piano dell'ultima compilazione non ha metri curvati da questa riga\n"),
+              std::string::npos)
+        << curva;
 }
 
 TEST_F(ServerLsp, CompletionOffersTheKeywordsOfThePartOfTheFileUnderTheCursor) {
