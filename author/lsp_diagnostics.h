@@ -3,6 +3,7 @@
 // file, line and column it concerns, in the protocol's terms.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ struct Diagnostica {
 struct CoppiaCompilata {
     Compilazione compilazione;
     std::vector<Diagnostica> diagnostiche;
+    // The line description's error that ended the reading before the train
+    // description was read, when one did: the train then has no diagnostics
+    // of its own, though nothing of it was checked.
+    std::optional<Diagnostica> arresto_linea;
 };
 
 // The diagnostics `check` gives on the pair, with the plan and every
@@ -38,5 +43,16 @@ struct CoppiaCompilata {
 // with their name ("... [-Wvalori-mancanti]"), notes; a fatal error (1250,
 // 1251) stands on the line that put the object of cell 1, when one did.
 CoppiaCompilata compila_coppia(std::string_view linea, std::string_view treno, const Identita& id);
+
+// The length of the empty line a train description without its line is
+// read on: the longest a line may be, so that no position of the train is
+// refused for want of a line.
+inline constexpr int32_t lunghezza_linea_sostituta = lunghezza_massima;
+
+// The diagnostics of a train description whose line description is missing,
+// read as far as that goes: on an empty line of `lunghezza_linea_sostituta`
+// metres, every field of the train is read and judged as with its own line,
+// and what it lays is checked against itself alone.
+std::vector<Diagnostica> compila_treno_solo(std::string_view treno, const Identita& id);
 
 }  // namespace scenario::autore::lsp

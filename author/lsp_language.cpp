@@ -1,13 +1,17 @@
 #include "author/lsp_language.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "author/compiled_input.h"
 #include "author/keywords.h"
 #include "author/lsp_text.h"
 #include "author/profile.h"
+#include "compiler/encodings.h"
 #include "description/description_lines.h"
 #include "description/field_reader.h"
 
@@ -144,9 +148,98 @@ std::string elenco_celle(const std::vector<std::size_t>& celle) {
     return testo;
 }
 
-// What the compiled model holds from line `numero` (from 1) of the file.
+// The field of the cells a profile keyword fills from its position on,
+// how its value is stored there and the stored byte in words.
+struct CampoProfilo {
+    uint8_t Cella::*campo;
+    std::optional<uint8_t> (*codifica)(int32_t valore);
+    std::string (*in_parole)(uint8_t byte);
+};
+
+std::optional<CampoProfilo> campo_profilo(const ParolaChiave& parola) {
+    if (parola.scritta == "velocita") {
+        return CampoProfilo{&Cella::velocita, [](int32_t v) { return codifica::velocita(v); },
+                            [](uint8_t b) { return "limite " + std::to_string(codifica::limite(b)) + " km/h"; }};
+    }
+    if (parola.scritta == "aderenza") {
+        return CampoProfilo{&Cella::aderenza,
+                            [](int32_t v) { return std::optional<uint8_t>(codifica::byte_basso(v)); },
+                            [](uint8_t b) { return "aderenza " + std::to_string(b); }};
+    }
+    if (parola.scritta == "pendenza") {
+        return CampoProfilo{&Cella::pendenza,
+                            [](int32_t v) { return std::optional<uint8_t>(codifica::pendenza(v)); },
+                            [](uint8_t b) {
+                                return "pendenza " + std::to_string(codifica::gradiente(b)) + " per mille";
+                            }};
+    }
+    return std::nullopt;
+}
+
+// The cells a profile line's value went to in the model: from the cell its
+// position starts, as long as they hold that value, up to the cell where
+// the next line of the same keyword starts (`posizione_dopo`, none for the
+// last line).
+std::string profilo_nelle_celle(const Modello& modello, const CampoProfilo& profilo, int32_t posizione,
+                                int32_t valore, std::optional<int32_t> posizione_dopo) {
+    const int32_t inizio = cella_tratto(posizione);
+    if (!cella_esiste(modello, inizio)) {
+        return "";
+    }
+    const auto& celle = modello.celle;
+    const uint8_t tenuto = celle[static_cast<std::size_t>(inizio)].*profilo.campo;
+    const std::string scritto = std::to_string(tenuto) + ", cioe' " + profilo.in_parole(tenuto);
+    if (profilo.codifica(valore) != tenuto) {
+        // The value is laid only once the next line, or the end, is read.
+        return "- nessuna cella ha preso questo valore: la cella " + std::to_string(inizio) +
+               ", da cui partirebbe, tiene " + scritto + "\n";
+    }
+    std::size_t tetto = celle.size();
+    if (posizione_dopo) {
+        tetto = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(cella_tratto(*posizione_dopo), 0)),
+                                        static_cast<std::size_t>(inizio) + 1, tetto);
+    }
+    auto fine = static_cast<std::size_t>(inizio);
+    while (fine + 1 < tetto && celle[fine + 1].*profilo.campo == tenuto) {
+        ++fine;
+    }
+    return "- celle da " + std::to_string(inizio) + " a " + std::to_string(fine) + ": vi e' scritto " + scritto +
+           "\n";
+}
+
+// A number of tenths, with a decimal comma.
+std::string in_decimi(double valore) {
+    const int64_t decimi = std::llround(valore * 10.0);
+    return std::to_string(decimi / 10) + "," + std::to_string(decimi % 10);
+}
+
+// The metres of the plan a curve turns, and by how much the plan of the
+// model turns from the metre before them to their last.
+std::string curva_nel_piano(const Modello& modello, int32_t inizio, int32_t lunghezza) {
+    const Tracciato& piano = modello.tracciato;
+    const int64_t fine = int64_t{inizio} + lunghezza;
+    // Metres are laid in order; those the reading did not reach are empty.
+    if (inizio < 0 || lunghezza <= 0 || fine >= static_cast<int64_t>(piano.size()) ||
+        std::holds_alternative<std::monostate>(piano.valore(static_cast<std::size_t>(fine), 0))) {
+        return "- il piano dell'ultima compilazione non ha metri curvati da questa riga\n";
+    }
+    // The step that leads to metre `m`, the plan's direction there.
+    const auto passo = [&piano](int64_t m) {
+        const auto i = static_cast<std::size_t>(std::max<int64_t>(m, 1));
+        return std::pair{piano.numero(i, 0) - piano.numero(i - 1, 0), piano.numero(i, 1) - piano.numero(i - 1, 1)};
+    };
+    const auto [ax, ay] = passo(inizio);
+    const auto [bx, by] = passo(fine);
+    // Coordinate 0 runs to the right of coordinate 1: a positive angle turns right.
+    const double gradi = std::atan2(ay * bx - ax * by, ax * bx + ay * by) * 180.0 / std::numbers::pi;
+    return "- metri del piano da " + std::to_string(inizio + 1) + " a " + std::to_string(fine) + ": la via gira di " +
+           in_decimi(std::abs(gradi)) + " gradi " + (gradi < 0 ? "a sinistra" : "a destra") + "\n";
+}
+
+// What the compiled model holds from line `numero` (from 1) of the file;
+// `posizione_dopo` is the position of the next line of the same keyword.
 std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, const ParolaChiave& parola,
-                        const std::vector<std::optional<std::string>>& letti) {
+                        const std::vector<std::optional<std::string>>& letti, std::optional<int32_t> posizione_dopo) {
     std::string testo;
     const auto& oggetti = modello.origini.oggetto;
     const auto& preavvisi = modello.origini.preavviso;
@@ -201,7 +294,28 @@ std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, c
     if (parola.scritta == "lunghezza percorso") {
         testo += "- celle da 0 a " + std::to_string(modello.ultima_cella()) + "\n";
     }
+    const auto profilo = campo_profilo(parola);
+    if (profilo && letti[0] && letti[1]) {
+        testo += profilo_nelle_celle(modello, *profilo, std::stoi(*letti[0]), std::stoi(*letti[1]), posizione_dopo);
+    }
+    if (parola.scritta == "curvad1" && letti[0] && letti[1]) {
+        testo += curva_nel_piano(modello, std::stoi(*letti[0]), std::stoi(*letti[1]));
+    }
     return testo;
+}
+
+// The position of the first line after line `r` with the same keyword, in
+// the part of the file where it is read as one.
+std::optional<int32_t> posizione_seguente(Genere genere, std::string_view testo, const std::vector<Riga>& righe,
+                                          const std::vector<Zona>& zone, std::size_t r, const ParolaChiave& parola) {
+    for (std::size_t dopo = r + 1; dopo < righe.size(); ++dopo) {
+        const std::string_view linea = testo.substr(righe[dopo].inizio, righe[dopo].lunghezza);
+        if (parola_di(genere, primo_campo(linea)) == &parola && zone[dopo] == zona_di(parola.parte)) {
+            const auto letti = valori(parola, linea);
+            return letti[0] ? std::optional<int32_t>(std::stoi(*letti[0])) : std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -226,7 +340,8 @@ std::optional<std::string> spiegazione(Genere genere, std::string_view testo, in
     if (parola == nullptr) {
         return std::nullopt;
     }
-    const Zona zona = parti(genere, testo, righe)[r];
+    const std::vector<Zona> zone = parti(genere, testo, righe);
+    const Zona zona = zone[r];
     std::string spiegata = "**" + std::string(parola->scritta) + "**: " + std::string(parola->spiegazione);
     if (zona != zona_di(parola->parte)) {
         spiegata += "\n\nParola chiave " + std::string(nome_parte(parola->parte)) +
@@ -243,7 +358,8 @@ std::optional<std::string> spiegazione(Genere genere, std::string_view testo, in
                     " |\n";
     }
     if (modello != nullptr) {
-        const std::string celle = nelle_celle(genere, *modello, static_cast<int32_t>(riga + 1), *parola, letti);
+        const std::string celle = nelle_celle(genere, *modello, static_cast<int32_t>(riga + 1), *parola, letti,
+                                              posizione_seguente(genere, testo, righe, zone, r, *parola));
         spiegata += celle.empty() ? "\nNessuna cella da questa riga nell'ultima compilazione.\n"
                                   : "\nNell'ultima compilazione:\n" + celle;
     }

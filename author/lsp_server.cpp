@@ -68,6 +68,17 @@ json intervallo_di(const std::vector<Riga>& righe, int32_t riga, int32_t colonna
     return {{"start", {{"line", r}, {"character", inizio}}}, {"end", {{"line", r}, {"character", righe[r].lunghezza}}}};
 }
 
+// What a train description not read because its line description stopped
+// the reading is told: the line's error, where it stands.
+Diagnostica arrestato(const std::string& nome_linea, const Diagnostica& errore) {
+    std::string testo = "la lettura si e' fermata nella descrizione della linea, a " + nome_leggibile(nome_linea);
+    if (errore.riga > 0) {
+        testo.append(":").append(std::to_string(errore.riga)).append(":").append(std::to_string(errore.colonna));
+    }
+    testo.append(": ").append(errore.messaggio).append("; il treno non e' stato letto");
+    return {Lato::treno, 0, 0, Gravita::errore, "", std::move(testo)};
+}
+
 }  // namespace
 
 Server::Server(Invio invia) : invia_(std::move(invia)) {}
@@ -339,12 +350,7 @@ void Server::controlla(const std::string& uri, std::set<fs::path>& fatte) {
     } else if (genere == Genere::treno) {
         linea = linea_del_treno(percorso);
         if (!linea) {
-            const std::string nome = percorso.filename().string();
-            pubblica(percorso,
-                     {{Lato::treno, 0, 0, Gravita::avviso, "",
-                       "manca la descrizione della linea (NOME_linea.txt accanto a " + nome_leggibile(nome) +
-                           "): senza la linea il treno non puo' essere controllato"}},
-                     Lato::treno, nullptr);
+            controlla_treno_solo(percorso);
             return;
         }
     } else {
@@ -358,6 +364,25 @@ void Server::controlla(const std::string& uri, std::set<fs::path>& fatte) {
     if (fatte.insert(*linea).second) {
         controlla_linea(*linea);
     }
+}
+
+void Server::controlla_treno_solo(const fs::path& treno) {
+    const std::string nome = treno.filename().string();
+    // The line's name the train's own name gives, its last "_" closing it.
+    const std::size_t fine = nome.rfind('_');
+    const auto id = fine == std::string::npos
+                        ? std::nullopt
+                        : identita_dai_nomi(nome.substr(0, fine) + std::string(coda_linea), nome);
+    const std::optional<std::string> testo = testo_di(treno);
+    std::vector<Diagnostica> diagnostiche;
+    if (id && testo) {
+        diagnostiche = compila_treno_solo(*testo, *id);
+    }
+    diagnostiche.push_back({Lato::treno, 0, 0, Gravita::avviso, "",
+                            "manca la descrizione della linea (NOME_linea.txt accanto a " + nome_leggibile(nome) +
+                                "): il treno e' controllato da solo, su una linea vuota di " +
+                                std::to_string(lunghezza_linea_sostituta) + " m"});
+    pubblica(treno, diagnostiche, Lato::treno, nullptr);
 }
 
 void Server::controlla_linea(const fs::path& linea) {
@@ -388,6 +413,10 @@ void Server::controlla_linea(const fs::path& linea) {
         std::vector<Diagnostica> del_treno;
         std::copy_if(coppia.diagnostiche.begin(), coppia.diagnostiche.end(), std::back_inserter(del_treno),
                      [](const Diagnostica& d) { return d.file == Lato::treno; });
+        if (coppia.arresto_linea && documento_in(linea) == nullptr) {
+            // The line's own marks are not shown where its file is not open.
+            del_treno.push_back(arrestato(nome_linea, *coppia.arresto_linea));
+        }
         auto compilazione = std::make_shared<const Compilazione>(std::move(coppia.compilazione));
         prima = prima ? prima : compilazione;
         pubblica(treno, del_treno, Lato::treno, compilazione);

@@ -73,6 +73,8 @@ private:
     // train beside it.
     void controlla(const std::string& uri, std::set<std::filesystem::path>& fatte);
     void controlla_linea(const std::filesystem::path& linea);
+    // A train description without its line: read alone as far as that goes.
+    void controlla_treno_solo(const std::filesystem::path& treno);
     void pubblica(const std::filesystem::path& percorso, const std::vector<Diagnostica>& diagnostiche,
                   Lato lato, std::shared_ptr<const Compilazione> compilazione);
     void registra(int tipo, const std::string& messaggio);

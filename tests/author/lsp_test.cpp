@@ -239,8 +239,67 @@ TEST_F(ServerLsp, AFileWithoutItsPartnerIsCheckedAloneAndSaysWhichIsMissing) {
     const json da_solo = s.diagnostiche(uri_di(cartella / "Altra_3-.txt"));
     EXPECT_EQ(in_breve(da_solo), std::vector<std::string>{"1:1:-:2"});
     EXPECT_EQ(da_solo[0]["message"], "manca la descrizione della linea (NOME_linea.txt accanto a Altra_3-.txt): "
-                                     "senza la linea il treno non puo' essere controllato");
+                                     "il treno e' controllato da solo, su una linea vuota di 1000000 m");
     EXPECT_EQ(s.diagnostiche(uri_di(cartella / "appunti.txt")).size(), 1u);
+}
+
+TEST_F(ServerLsp, ATrainWithoutItsLineIsStillReadAndJudgedOnItsOwnFields) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, std::string>> cambi;
+        std::vector<std::string> attesi;
+    };
+    const Caso casi[] = {
+        {"a misspelt keyword and a value too few",
+         {{"segnale,    1850", "segnal,    1850"},
+          {"2,  2,0,0, 0\r\nsegnale,    4550", "2,  2,0,0\r\nsegnale,    4550"}},
+         {"38:1:\"parola-chiave-sconosciuta\":2", "39:1:\"valori-mancanti\":2", "1:1:-:2"}},
+        {"a station off the 50 m grid, which needs no line to be seen",
+         {{"stazione,    1300,", "stazione,    1325,"}},
+         {"15:14:8:1", "1:1:-:2"}},
+        {"a signal past the longest line there can be",
+         {{"segnale,    1850,", "segnale,    2000000,"}},
+         {"38:13:15:1", "1:1:-:2"}},
+    };
+    const std::string solo = uri_di(cartella / "Altra_3-.txt");
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        std::string testo = scenario.treno;
+        for (const auto& [vecchio, nuovo] : caso.cambi) {
+            testo = sostituisci(testo, vecchio, nuovo);
+        }
+        Sessione s;
+        s.apri(solo, testo);
+        s.esegui();
+        EXPECT_EQ(in_breve(s.diagnostiche(solo)), caso.attesi);
+    }
+}
+
+TEST_F(ServerLsp, ATrainWhoseLineOnDiskStopsTheReadingIsToldItWasNotRead) {
+    // The curve's length does not fit in 32 bits: the reading of the line
+    // fails at its field, line 11 column 18, and the train is never read.
+    test::scrivi(cartella / "Orvalla_linea.txt",
+                 sostituisci(scenario.linea, "curvad1,  2000,  3000", "curvad1,  2000,  99999999999"));
+    Sessione s;
+    s.apri(treno, scenario.treno);
+    s.esegui();
+    const json diagnostiche = s.diagnostiche(treno);
+    ASSERT_EQ(in_breve(diagnostiche), std::vector<std::string>{"1:1:-:1"});
+    const std::string messaggio = diagnostiche[0]["message"];
+    const std::string inizio =
+        "la lettura si e' fermata nella descrizione della linea, a Orvalla_linea.txt:11:18: errore 25: ";
+    EXPECT_EQ(messaggio.substr(0, inizio.size()), inizio);
+    EXPECT_TRUE(messaggio.ends_with("; il treno non e' stato letto")) << messaggio;
+    // Nothing is published for the line file, which the editor has not opened.
+    EXPECT_EQ(s.pubblicate(linea), 0);
+
+    // With the line open its own marks tell it, and the train has none.
+    Sessione aperta;
+    aperta.apri(linea, sostituisci(scenario.linea, "curvad1,  2000,  3000", "curvad1,  2000,  99999999999"));
+    aperta.apri(treno, scenario.treno);
+    aperta.esegui();
+    EXPECT_EQ(in_breve(aperta.diagnostiche(linea)), std::vector<std::string>{"11:18:25:1"});
+    EXPECT_EQ(aperta.diagnostiche(treno), json::array());
 }
 
 TEST_F(ServerLsp, TwoPairsThroughOneServerInEitherOrderEachGetTheirOwnDiagnostics) {
@@ -416,6 +475,68 @@ TEST_F(ServerLsp, HoverTellsTheLineInWordsAndTheCellsItLandedOnInTheCompiledMode
         << testo(cartello);
     EXPECT_NE(testo(sezione).find("**[rallentamenti]**: intestazione di sezione"), std::string::npos);
     EXPECT_NE(testo(lunghezza).find("- celle da 0 a 590\n"), std::string::npos) << testo(lunghezza);
+}
+
+TEST_F(ServerLsp, HoverTellsTheCellsAProfileLineFilledAndThePlanACurveTurns) {
+    // Line 587 is the last cell a profile reaches on the 22500 m line (N = 590):
+    // the values in force at the end are carried to the cells before the last three.
+    struct Caso {
+        bool nel_treno;
+        int riga;
+        std::string atteso;
+    };
+    const Caso casi[] = {
+        {false, 19, "- celle da 60 a 139: vi e' scritto 103, cioe' pendenza 3 per mille\n"},
+        {false, 20, "- celle da 140 a 587: vi e' scritto 96, cioe' pendenza -4 per mille\n"},
+        {true, 8, "- celle da 40 a 59: vi e' scritto 96, cioe' aderenza 96\n"},
+        {true, 11, "- celle da 0 a 0: vi e' scritto 6, cioe' limite 30 km/h\n"},
+        {true, 12, "- celle da 1 a 587: vi e' scritto 18, cioe' limite 90 km/h\n"},
+        // 3000 metres turned by 0.0001 rad each: 0.3 rad; 2550 by 0.0002: 0.51 rad.
+        {false, 11, "- metri del piano da 2001 a 5000: la via gira di 17,2 gradi a destra\n"},
+        {false, 12, "- metri del piano da 7001 a 9550: la via gira di 29,2 gradi a sinistra\n"},
+    };
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, scenario.treno);
+    std::vector<int> richieste;
+    for (const Caso& caso : casi) {
+        const std::string& uri = caso.nel_treno ? treno : linea;
+        richieste.push_back(s.richiedi("textDocument/hover", {{"textDocument", {{"uri", uri}}},
+                                                              {"position", {{"line", caso.riga - 1}, {"character", 2}}}}));
+    }
+    s.esegui();
+    for (std::size_t i = 0; i < std::size(casi); ++i) {
+        const std::string testo = s.risposta(richieste[i])["result"]["contents"]["value"];
+        EXPECT_NE(testo.find("\nNell'ultima compilazione:\n" + casi[i].atteso), std::string::npos)
+            << casi[i].atteso << "in\n" << testo;
+    }
+
+    // The station at 1325 m stops the reading at line 15 of the train: the
+    // limit of line 12 would only be laid when the next speed line or the
+    // end is read. A curve length too long for 32 bits stops the reading at
+    // line 11 of the line: the next curve lays no metre.
+    const auto spiega_fermata = [&](const std::string& testo_linea, const std::string& testo_treno,
+                                    const std::string& uri, int riga) {
+        Sessione fermata;
+        fermata.apri(linea, testo_linea);
+        fermata.apri(treno, testo_treno);
+        const int id = fermata.richiedi("textDocument/hover", {{"textDocument", {{"uri", uri}}},
+                                                               {"position", {{"line", riga - 1}, {"character", 2}}}});
+        fermata.esegui();
+        return fermata.risposta(id)["result"]["contents"]["value"].get<std::string>();
+    };
+    const std::string velocita = spiega_fermata(
+        scenario.linea, sostituisci(scenario.treno, "stazione,    1300,", "stazione,    1325,"), treno, 12);
+    EXPECT_NE(velocita.find("- nessuna cella ha preso questo valore: la cella 1, da cui partirebbe, tiene 0, "
+                            "cioe' limite 0 km/h\n"),
+              std::string::npos)
+        << velocita;
+    const std::string curva = spiega_fermata(
+        sostituisci(scenario.linea, "curvad1,  2000,  3000", "curvad1,  2000,  99999999999"), scenario.treno,
+        linea, 12);
+    EXPECT_NE(curva.find("- il piano dell'ultima compilazione non ha metri curvati da questa riga\n"),
+              std::string::npos)
+        << curva;
 }
 
 TEST_F(ServerLsp, CompletionOffersTheKeywordsOfThePartOfTheFileUnderTheCursor) {
