@@ -169,9 +169,9 @@ void richiedi_minimo(Genere genere, std::size_t record) {
     }
 }
 
-std::optional<std::string> tracciato_discorde(const Tracciato& tracciato, const Tabella& tabella) {
+std::optional<std::string> tracciato_discorde(std::size_t metri, const Tabella& tabella) {
     const int32_t lunghezza = tabella[voce::treno_e_linea].fine;
-    const int64_t del_piano = codifica::lunghezza_del_piano(tracciato.size());
+    const int64_t del_piano = codifica::lunghezza_del_piano(metri);
     if (del_piano == lunghezza) {
         return std::nullopt;
     }

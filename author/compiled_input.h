@@ -85,10 +85,10 @@ public:
 // the shortest line; a table is never too short once it reads.
 void richiedi_minimo(Genere genere, std::size_t record);
 
-// Words for a plan whose length is not that of the line the table gives
-// (an older plan of another line left beside the cells); nothing when the
-// two agree.
-std::optional<std::string> tracciato_discorde(const Tracciato& tracciato, const Tabella& tabella);
+// Words for a plan of `metri` metres whose length is not that of the line
+// the table gives (an older plan of another line left beside the cells);
+// nothing when the two agree.
+std::optional<std::string> tracciato_discorde(std::size_t metri, const Tabella& tabella);
 
 // One line naming the byte where the file stops following its layout and
 // what is wrong there; `byte` is the whole file.

@@ -188,7 +188,9 @@ ordered_json valore_piano(const ValorePiano& valore) {
 }
 
 void decodifica_tracciato(std::string_view byte, Formato formato, std::ostream& uscita) {
-    const Tracciato tracciato = tracciato_dai_byte(byte);
+    // Read in place, metre by metre: the plan is never whole in memory
+    // beside its file's bytes.
+    const TracciatoNeiByte tracciato(byte);
     richiedi_minimo(Genere::tracciato, tracciato.size());
     const std::string commento =
         "tracciato: " + std::to_string(tracciato.size()) +
@@ -196,8 +198,9 @@ void decodifica_tracciato(std::string_view byte, Formato formato, std::ostream& 
         "direzione di partenza); un intero e' scritto senza punto, un reale con il punto o "
         "l'esponente, vuoto se mai posato";
     Documento documento(uscita, formato, commento, "tracciato", "metri");
+    TracciatoNeiByte::Scorrimento metri(tracciato);
     for (std::size_t metro = 0; metro < tracciato.size(); ++metro) {
-        const auto& [x, y] = tracciato[metro];
+        const auto [x, y] = metri.prossimo();
         Coppie coppie{{"metro", metro}, {"x", valore_piano(x)}, {"y", valore_piano(y)}};
         if (formato == Formato::json) {
             coppie.emplace_back("etichetta_x", codifica::etichetta_di(x));

@@ -16,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reads a compiled file through `leggi`; bytes that do not follow the layout
-// become an ErroreFile naming the file and the byte.
-// What is read is not refused for its size by `decodificato`: a dump checks
+// What is read is not refused for its size by `controllato`: a dump checks
 // before it writes.
 template <typename Letto>
 void richiedi_minimo_di(Genere, const Letto&) {}
@@ -28,15 +26,17 @@ void richiedi_minimo_di(Genere genere, const std::vector<Cella>& celle) {
 void richiedi_minimo_di(Genere genere, const Tracciato& tracciato) {
     richiedi_minimo(genere, tracciato.size());
 }
+void richiedi_minimo_di(Genere genere, const TracciatoNeiByte& tracciato) {
+    richiedi_minimo(genere, tracciato.size());
+}
 
-// Reads a compiled file through `leggi`; bytes that do not follow the layout,
-// or fewer cells or plan metres than any compiled scenario has, become an
-// ErroreFile naming the file (and the byte).
+// Reads the bytes of a compiled file through `leggi`; bytes that do not
+// follow the layout, or fewer cells or plan metres than any compiled
+// scenario has, become an ErroreFile naming the file (and the byte).
 template <typename Lettura>
-auto decodificato(const fs::path& file, Genere genere, Lettura leggi) {
-    const std::string byte = leggi_file(file);
+auto controllato(const fs::path& file, Genere genere, std::string_view byte, Lettura leggi) {
     try {
-        auto letto = leggi(std::string_view(byte));
+        auto letto = leggi(byte);
         richiedi_minimo_di(genere, letto);
         return letto;
     } catch (const compilato::FileNonValido& errore) {
@@ -44,6 +44,39 @@ auto decodificato(const fs::path& file, Genere genere, Lettura leggi) {
     } catch (const TroppoCorto& errore) {
         throw ErroreFile(file.string() + ": " + errore.what());
     }
+}
+
+template <typename Lettura>
+auto decodificato(const fs::path& file, Genere genere, Lettura leggi) {
+    const std::string byte = leggi_file(file);
+    return controllato(file, genere, byte, leggi);
+}
+
+// The cells and the table of the compiled scenario of a folder.
+Compilati celle_e_tabella(const fs::path& cartella, const Identita& id) {
+    richiedi_scenario(cartella, id);
+    Compilati compilati;
+    compilati.celle =
+        decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
+    compilati.tabella =
+        decodificato(cartella / nome_tabella_compilata(id), Genere::tabella, tabella_dai_byte);
+    return compilati;
+}
+
+// The plan of `file` read from its bytes through `leggi`, when it is of the
+// table's line; a plan of another length is named on `errori` and left out,
+// and `stato_lettura` is then 1.
+template <typename Lettura>
+auto piano_della_linea(const fs::path& file, std::string_view byte, const Tabella& tabella,
+                       Lettura leggi, std::ostream& errori, int& stato_lettura)
+    -> std::optional<decltype(leggi(byte))> {
+    auto piano = controllato(file, Genere::tracciato, byte, leggi);
+    if (const auto discorde = tracciato_discorde(piano.size(), tabella)) {
+        errori << nome_strumento << ": " << file.string() << ": " << *discorde << '\n';
+        stato_lettura = stato::errori;
+        return std::nullopt;
+    }
+    return piano;
 }
 
 Genere genere_richiesto(const std::string& file) {
@@ -91,21 +124,12 @@ void rifiuta_se_scrive_i_compilati(const std::string* file, const fs::path& cart
 
 Compilati compilati_della_cartella(const fs::path& cartella, const Identita& id,
                                    std::ostream& errori, int& stato_lettura) {
-    richiedi_scenario(cartella, id);
-    Compilati compilati;
-    compilati.celle =
-        decodificato(cartella / nome_celle_compilate(id), Genere::celle, celle_dai_byte);
-    compilati.tabella =
-        decodificato(cartella / nome_tabella_compilata(id), Genere::tabella, tabella_dai_byte);
+    Compilati compilati = celle_e_tabella(cartella, id);
     const fs::path piano = cartella / nome_piano_compilato(id);
     stato_lettura = stato::pulito;
     if (fs::exists(piano)) {
-        compilati.tracciato = decodificato(piano, Genere::tracciato, tracciato_dai_byte);
-        if (const auto discorde = tracciato_discorde(*compilati.tracciato, compilati.tabella)) {
-            errori << nome_strumento << ": " << piano.string() << ": " << *discorde << '\n';
-            compilati.tracciato.reset();
-            stato_lettura = stato::errori;
-        }
+        compilati.tracciato = piano_della_linea(piano, leggi_file(piano), compilati.tabella,
+                                                tracciato_dai_byte, errori, stato_lettura);
     }
     return compilati;
 }
@@ -151,11 +175,22 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita,
     const fs::path cartella = separati.file.front();
     const Identita id = identita_da(separati);
     rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
+    const Compilati compilati = celle_e_tabella(cartella, id);
+    // The plan is drawn from its file's bytes, read in place: never whole
+    // in memory a second time.
+    const fs::path file_piano = cartella / nome_piano_compilato(id);
     int stato_lettura = stato::pulito;
-    const Compilati compilati = compilati_della_cartella(cartella, id, errori, stato_lettura);
+    std::string byte_piano;
+    std::optional<TracciatoNeiByte> piano;
+    if (fs::exists(file_piano)) {
+        byte_piano = leggi_file(file_piano);
+        piano = piano_della_linea(
+            file_piano, byte_piano, compilati.tabella,
+            [](std::string_view byte) { return TracciatoNeiByte(byte); }, errori, stato_lettura);
+    }
     const bool con_margine = !separati.ha("--senza-margine");
     scrivi_uscita(separati.valore("-o"), uscita, [&](const platform::Folder::Parte& parte) {
-        disegno(compilati, con_margine, parte);
+        disegno(compilati, piano ? &*piano : nullptr, con_margine, parte);
     });
     return stato_lettura;
 }

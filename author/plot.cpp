@@ -80,16 +80,27 @@ std::optional<double> coordinata(const ValorePiano& valore) {
     return std::nullopt;
 }
 
+// The plan drawn: held in memory, or read in place from its file; none
+// when the pointer is null.
+using Piano = std::variant<const Tracciato*, const TracciatoNeiByte*>;
+
+std::size_t metri_del_piano(const Piano& piano) {
+    return std::visit([](const auto* letto) { return letto == nullptr ? 0 : letto->size(); }, piano);
+}
+
 // A metre of the plan that was laid, in metres east (x) and north (y): the
 // line starts heading north, coordinate 0 runs to its right.
-std::optional<Punto> metro_posato(const Tracciato& tracciato, double metro) {
-    if (!(metro >= 0) || tracciato.empty()) {
+std::optional<Punto> metro_posato(const Piano& piano, double metro) {
+    const std::size_t metri = metri_del_piano(piano);
+    if (!(metro >= 0) || metri == 0) {
         return std::nullopt;
     }
-    const auto indice =
-        std::min(static_cast<std::size_t>(metro), tracciato.size() - 1);
-    const auto x = coordinata(tracciato[indice][0]);
-    const auto y = coordinata(tracciato[indice][1]);
+    const auto indice = std::min(static_cast<std::size_t>(metro), metri - 1);
+    const auto valore = [&](std::size_t numero) {
+        return std::visit([&](const auto* letto) { return letto->valore(indice, numero); }, piano);
+    };
+    const auto x = coordinata(valore(0));
+    const auto y = coordinata(valore(1));
     if (!x || !y) {
         return std::nullopt;
     }
@@ -345,7 +356,7 @@ private:
 class Pianta {
 public:
     // Fitted to the metres up to `ultimo`, those that are drawn.
-    Pianta(const Tracciato& tracciato, double alto, double ultimo)
+    Pianta(const Piano& tracciato, double alto, double ultimo)
         : tracciato_(tracciato), ultimo_(ultimo) {
         double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
         bool primo = true;
@@ -416,7 +427,7 @@ public:
     }
 
 private:
-    const Tracciato& tracciato_;
+    Piano tracciato_;
     double ultimo_;
     double scala_ = 1;
     double centro_x_ = 0;
@@ -484,12 +495,12 @@ void barra_scala(Svg& svg, Punto inizio, double scala) {
 constexpr double cima_pianta = altezza_titolo + 40;
 
 // The plan fitted to the page; none when there is no plan.
-std::optional<Pianta> pianta_di(const Compilati& compilati, const Vista& vista) {
-    if (!compilati.tracciato || compilati.tracciato->empty()) {
+std::optional<Pianta> pianta_di(const Piano& piano, const Vista& vista) {
+    const std::size_t metri = metri_del_piano(piano);
+    if (metri == 0) {
         return std::nullopt;
     }
-    return Pianta(*compilati.tracciato, cima_pianta,
-                  vista.fino_a(static_cast<double>(compilati.tracciato->size()) - 1));
+    return Pianta(piano, cima_pianta, vista.fino_a(static_cast<double>(metri) - 1));
 }
 
 // Where the part of the plan ends: under its scale bar, or under the words
@@ -859,9 +870,8 @@ void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Sta
     scritta(svg, {x_fine - 5, cima + 14}, "fine della linea", 11, "end", "bold");
 }
 
-}  // namespace
-
-void disegno(const Compilati& compilati, bool con_margine, const platform::Folder::Parte& uscita) {
+void disegna_tutto(const Compilati& compilati, const Piano& piano, bool con_margine,
+                   const platform::Folder::Parte& uscita) {
     const std::string linea_nome = nome_leggibile(compilati.tabella[voce::sfondi].nome);
     const std::string treno = nome_leggibile(compilati.tabella[voce::ripetizione].nome);
     const std::string titolo = linea_nome + ", treno " + treno;
@@ -872,7 +882,7 @@ void disegno(const Compilati& compilati, bool con_margine, const platform::Folde
 
     // The page's height opens the document: each part is placed before the
     // first is drawn.
-    const std::optional<Pianta> pianta = pianta_di(compilati, vista);
+    const std::optional<Pianta> pianta = pianta_di(piano, vista);
     const double alto_legenda = fondo_pianta(pianta);
     const std::vector<VoceLegenda> voci = legenda(vista, alto_legenda);
     const double alto_grafico = fondo_legenda(voci) + 10;
@@ -887,6 +897,18 @@ void disegno(const Compilati& compilati, bool con_margine, const platform::Folde
     disegna_grafico(svg, compilati, elenco, vista, alto_grafico);
     svg.chiudi_gruppo();
     svg.chiudi();
+}
+
+}  // namespace
+
+void disegno(const Compilati& compilati, bool con_margine, const platform::Folder::Parte& uscita) {
+    const Tracciato* piano = compilati.tracciato ? &*compilati.tracciato : nullptr;
+    disegna_tutto(compilati, piano, con_margine, uscita);
+}
+
+void disegno(const Compilati& compilati, const TracciatoNeiByte* piano, bool con_margine,
+             const platform::Folder::Parte& uscita) {
+    disegna_tutto(compilati, piano, con_margine, uscita);
 }
 
 }  // namespace scenario::autore

@@ -20,5 +20,9 @@ namespace scenario::autore {
 // the margin of the cells and the plan, is drawn paler, or, without
 // `con_margine`, not at all.
 void disegno(const Compilati& compilati, bool con_margine, const platform::Folder::Parte& uscita);
+// The same with the plan read in place from its file's bytes, none when
+// `piano` is null; the plan of `compilati` is not looked at.
+void disegno(const Compilati& compilati, const TracciatoNeiByte* piano, bool con_margine,
+             const platform::Folder::Parte& uscita);
 
 }  // namespace scenario::autore

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "compiler/compiled_layout.h"
@@ -231,13 +232,74 @@ std::array<Voce, voce::numero> tabella_dai_byte(std::string_view byte) {
     return tabella;
 }
 
-Tracciato tracciato_dai_byte(std::string_view byte) {
+TracciatoNeiByte::TracciatoNeiByte(std::string_view byte) : byte_(byte) {
     compilato::Lettore lettore{byte};
-    // Every value in file order, as the plan's columns hold them; most
-    // values of a plan are a tag and a double, and a plan the compiler wrote
-    // has no more than eight shorter ones.
-    Tracciato::Colonna valori;
-    valori.reserve(byte.size() / codifica::byte_per_posto + 8);
+    std::size_t valori = 0;
+    ValorePiano valore;
+    while (!lettore.finito()) {
+        if (valori % valori_per_partenza == 0) {
+            partenze_.push_back(lettore.posizione);
+        }
+        lettore.record = valori;
+        lettore.entra("valore");
+        compilato::prendi(lettore, valore);
+        ++valori;
+    }
+    if (valori % 2 != 0) {
+        lettore.record = valori;
+        lettore.entra("");
+        lettore.difetto(compilato::FileNonValido::Difetto::elementi_dispari);
+    }
+    metri_ = valori / 2;
+    meta_ = al_valore(metri_).posizione;
+}
+
+compilato::Lettore TracciatoNeiByte::al_valore(std::size_t indice) const {
+    compilato::Lettore lettore{byte_};
+    if (indice == 2 * metri_) {
+        lettore.posizione = byte_.size();
+        return lettore;
+    }
+    lettore.posizione = partenze_.at(indice / valori_per_partenza);
+    ValorePiano saltato;
+    for (std::size_t n = 0; n < indice % valori_per_partenza; ++n) {
+        compilato::prendi(lettore, saltato);
+    }
+    return lettore;
+}
+
+std::string_view TracciatoNeiByte::coordinata(std::size_t coordinata) const {
+    return coordinata == 0 ? byte_.substr(0, meta_) : byte_.substr(meta_);
+}
+
+ValorePiano TracciatoNeiByte::valore(std::size_t metro, std::size_t coordinata) const {
+    if (metro >= metri_ || coordinata > 1) {
+        throw std::out_of_range("plan value past the end");
+    }
+    compilato::Lettore lettore = al_valore(coordinata * metri_ + metro);
+    ValorePiano letto;
+    compilato::prendi(lettore, letto);
+    return letto;
+}
+
+TracciatoNeiByte::Scorrimento::Scorrimento(const TracciatoNeiByte& piano)
+    : cursori_{compilato::Lettore{piano.coordinata(0)}, compilato::Lettore{piano.coordinata(1)}} {}
+
+MetroPiano TracciatoNeiByte::Scorrimento::prossimo() {
+    MetroPiano metro;
+    compilato::prendi(cursori_[0], metro[0]);
+    compilato::prendi(cursori_[1], metro[1]);
+    return metro;
+}
+
+namespace {
+
+// One coordinate's values, already checked, into a column.
+Tracciato::Colonna colonna_dai_byte(std::string_view byte, std::size_t valori) {
+    Tracciato::Colonna colonna;
+    colonna.reserve(valori);
+    compilato::Lettore lettore{byte};
+    ValorePiano valore;
     while (!lettore.finito()) {
         // A run of computed values holds the column's own slots: taken whole.
         std::size_t fine = lettore.posizione;
@@ -246,22 +308,22 @@ Tracciato tracciato_dai_byte(std::string_view byte) {
             fine += codifica::byte_per_posto;
         }
         if (fine > lettore.posizione) {
-            valori.metti_reali(byte.substr(lettore.posizione, fine - lettore.posizione));
+            colonna.metti_reali(byte.substr(lettore.posizione, fine - lettore.posizione));
             lettore.posizione = fine;
             continue;
         }
-        lettore.record = valori.size();
-        lettore.entra("valore");
-        compilato::prendi(lettore, valori);
+        compilato::prendi(lettore, valore);
+        colonna.metti(valore);
     }
-    if (valori.size() % 2 != 0) {
-        lettore.record = valori.size();
-        lettore.entra("");
-        lettore.difetto(compilato::FileNonValido::Difetto::elementi_dispari);
-    }
-    // Coordinate 0 of every metre comes first, then coordinate 1.
-    Tracciato::Colonna coordinata1 = valori.separa(valori.size() / 2);
-    return Tracciato(std::move(valori), std::move(coordinata1));
+    return colonna;
+}
+
+}  // namespace
+
+Tracciato tracciato_dai_byte(std::string_view byte) {
+    const TracciatoNeiByte piano(byte);
+    return Tracciato(colonna_dai_byte(piano.coordinata(0), piano.size()),
+                     colonna_dai_byte(piano.coordinata(1), piano.size()));
 }
 
 void scrivi_file_compilati(Modello& modello, platform::Folder& cartella) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/compiled_layout.h"
 #include "compiler/track_model.h"
 #include "platform/folder.h"
 
@@ -43,6 +44,49 @@ void produci_tracciato(const Modello& modello, const platform::Folder::Parte& pa
 std::vector<Cella> celle_dai_byte(std::string_view byte);
 std::array<Voce, voce::numero> tabella_dai_byte(std::string_view byte);
 Tracciato tracciato_dai_byte(std::string_view byte);
+
+// The plan read in place from its file's bytes, which must outlive it,
+// without a Tracciato beside them: the bytes are checked when it is made,
+// with the same FileNonValido as `tracciato_dai_byte`, and each value is
+// read from them when asked for. Besides the bytes it holds only where every
+// `valori_per_partenza`-th value starts, a 256th of the values at most.
+class TracciatoNeiByte {
+public:
+    explicit TracciatoNeiByte(std::string_view byte);
+
+    // Metres of the plan.
+    std::size_t size() const noexcept { return metri_; }
+    bool empty() const noexcept { return metri_ == 0; }
+    // The file's bytes of one coordinate's values: coordinate 0 of every
+    // metre comes first in the file, then coordinate 1.
+    std::string_view coordinata(std::size_t coordinata) const;
+    // One value, found from the nearest start kept before it;
+    // std::out_of_range past the end.
+    ValorePiano valore(std::size_t metro, std::size_t coordinata) const;
+
+    // The metres in order from the first, each read as it is reached: one
+    // cursor over each coordinate's bytes.
+    class Scorrimento {
+    public:
+        explicit Scorrimento(const TracciatoNeiByte& piano);
+        MetroPiano prossimo();
+
+    private:
+        std::array<compilato::Lettore, 2> cursori_;
+    };
+
+    static constexpr std::size_t valori_per_partenza = 256;
+
+private:
+    // A reader placed at the start of value `indice` of the file (both
+    // coordinates in one count).
+    compilato::Lettore al_valore(std::size_t indice) const;
+
+    std::string_view byte_;
+    std::size_t metri_ = 0;
+    std::size_t meta_ = 0;  // where coordinate 1 starts
+    std::vector<std::size_t> partenze_;
+};
 
 // A compiled scenario as its files read back: the cells, the table and, when
 // compiled with it, the plan.

@@ -67,23 +67,23 @@ void prendi(Lettore& lettore, std::string& testo) {
     testo = std::string(lettore.avanza(lunghezza));
 }
 
-void prendi(Lettore& lettore, Tracciato::Colonna& colonna) {
+void prendi(Lettore& lettore, ValorePiano& valore) {
     uint16_t tag = 0;
     prendi(lettore, tag);
     switch (tag) {
     case etichetta::vuoto:
-        colonna.metti(std::monostate{});
+        valore = std::monostate{};
         return;
     case etichetta::intero: {
         int16_t intero = 0;
         prendi(lettore, intero);
-        colonna.metti(intero);
+        valore = intero;
         return;
     }
     case etichetta::reale: {
         double reale = 0;
         prendi(lettore, reale);
-        colonna.metti_reale(reale);
+        valore = reale;
         return;
     }
     default:

@@ -128,8 +128,9 @@ void prendi(Lettore& lettore, T& valore) {
 
 void prendi(Lettore& lettore, double& valore);
 void prendi(Lettore& lettore, std::string& testo);
-// A plan value, put at the end of the column.
-void prendi(Lettore& lettore, Tracciato::Colonna& colonna);
+// A plan value: its tag, then the number the tag announces; an unknown tag
+// is refused. Every reader of the plan goes through this one.
+void prendi(Lettore& lettore, ValorePiano& valore);
 
 template <typename Record, typename Campi>
 void prendi_record(Lettore& lettore, Record& record, const Campi& campi) {

@@ -194,24 +194,6 @@ std::string_view Tracciato::Colonna::posti(std::size_t inizio, std::size_t fine)
     return {byte_.get() + inizio * codifica::byte_per_posto, (fine - inizio) * codifica::byte_per_posto};
 }
 
-Tracciato::Colonna Tracciato::Colonna::separa(std::size_t indice) {
-    Colonna coda;
-    if (indice >= size_) {
-        return coda;
-    }
-    const std::size_t quanti = size_ - indice;
-    coda.reserve(quanti);
-    std::memcpy(coda.byte_.get(), posto(indice), quanti * codifica::byte_per_posto);
-    coda.size_ = quanti;
-    for (const Tratto& tratto : altri_) {
-        if (tratto.fine > indice) {
-            coda.altri_.push_back({std::max(tratto.inizio, indice) - indice, tratto.fine - indice});
-        }
-    }
-    resize(indice);
-    return coda;
-}
-
 bool Tracciato::Colonna::operator==(const Colonna& altra) const {
     // The unused end of a shorter value's slot is always zero, so equal
     // values have equal slots.

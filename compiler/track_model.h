@@ -149,9 +149,6 @@ public:
         // The stretches of values that are not computed ones, in order.
         const std::vector<Tratto>& altri() const noexcept { return altri_; }
 
-        // Moves the values from `indice` on into a column of their own.
-        Colonna separa(std::size_t indice);
-
         bool operator==(const Colonna& altra) const;
 
     private:

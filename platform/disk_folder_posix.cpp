@@ -152,7 +152,11 @@ std::string DiskFolder::read(std::string_view name, std::uint64_t limit) const {
     if (static_cast<std::uint64_t>(status.st_size) > limit) {
         throw FileError("read", path.native(), system_text(EFBIG));
     }
+    // Room for the whole file at once: grown as it is read, the string
+    // would at one moment hold both its old room and a new one twice as
+    // large.
     std::string content;
+    content.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = calls_->read(file.get(), buffer, sizeof buffer);

@@ -92,7 +92,15 @@ std::string DiskFolder::read(std::string_view name, std::uint64_t limit) const {
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
         throw FileError("read", path_of(name), "not a regular file");
     }
+    // Room for the whole file at once: grown as it is read, the string
+    // would at one moment hold both its old room and a new one twice as
+    // large.
     std::string content;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
+        static_cast<std::uint64_t>(size.QuadPart) <= limit) {
+        content.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
     char buffer[1 << 16];
     for (;;) {
         DWORD got = 0;

@@ -9,8 +9,17 @@
 #include <limits>
 #include <sstream>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "author/plot.h"
 #include "author/tool.h"
+#include "benchmarks/generated_line.h"
+#include "compiler/compiled_files.h"
 #include "description/file_names.h"
 #include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"
@@ -516,7 +525,87 @@ TEST(Disegno, OddContentStillGivesADrawing) {
     for (const char* parola : {"nan", "inf", "e+"}) {
         EXPECT_EQ(svg.find(parola), std::string::npos) << parola;
     }
+
+    // The same plan read in place from its file's bytes draws the same page.
+    Modello modello;
+    modello.tracciato = *strani.tracciato;
+    const std::string byte = byte_tracciato(modello);
+    const TracciatoNeiByte nel_file(byte);
+    std::string dal_file;
+    disegno(strani, &nel_file, true, [&dal_file](std::string_view parte) { dal_file += parte; });
+    EXPECT_EQ(dal_file, svg);
 }
+
+#ifndef _WIN32
+// The most memory the tool held at once, in bytes, run with these arguments
+// and its output thrown away.
+std::size_t picco_dello_strumento(const std::vector<std::string>& argomenti) {
+    std::vector<char*> argv{const_cast<char*>(SCENARIO_TOOL)};
+    for (const std::string& argomento : argomenti) {
+        argv.push_back(const_cast<char*>(argomento.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        const int nulla = ::open("/dev/null", O_WRONLY);
+        ::dup2(nulla, STDOUT_FILENO);
+        ::dup2(nulla, STDERR_FILENO);
+        ::execv(SCENARIO_TOOL, argv.data());
+        ::_exit(127);
+    }
+    int stato = 0;
+    struct rusage uso {};
+    ::wait4(figlio, &stato, 0, &uso);
+    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << argomenti.front();
+    return static_cast<std::size_t>(uso.ru_maxrss) * 1024;  // given in KiB
+}
+
+// Dump and plot read the plan in place from its file's bytes: on a line of
+// 300 km the most memory they hold grows, over that of a line of 2 km, by
+// the plan file and little more, where the plan whole in memory beside the
+// file would more than double it. The drawing's own points and cells grow
+// with the line too, a few bytes a metre.
+TEST(Ispezione, DumpAndPlotHoldThePlanFileAndLittleMore) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own memory hides the figures";
+#endif
+    const Identita id = identita_scenario();
+    test::CartellaTemporanea breve;
+    test::CartellaTemporanea lunga;
+    for (const auto& [cartella, metri] : {std::pair{&breve, 2000}, std::pair{&lunga, 300000}}) {
+        const banco::LineaGenerata linea = banco::genera_linea(metri);
+        const fs::path dove = cartella->percorso();
+        test::scrivi(dove / "linea.txt", linea.linea);
+        test::scrivi(dove / "treno.txt", linea.treno);
+        ASSERT_EQ(strumento({"compile", (dove / "linea.txt").string(), (dove / "treno.txt").string(),
+                             "-o", dove.string()})
+                      .stato,
+                  stato::pulito);
+    }
+    const auto piano = [&](const test::CartellaTemporanea& cartella) {
+        return (cartella.percorso() / nome_piano_compilato(id)).string();
+    };
+    const auto file = static_cast<double>(fs::file_size(piano(lunga)));
+    struct Caso {
+        std::vector<std::string> breve;
+        std::vector<std::string> lunga;
+        double oltre_il_file;  // of the file's size
+    };
+    const Caso casi[] = {
+        {{"dump", piano(breve)}, {"dump", piano(lunga)}, 0.1},
+        {{"dump", "--json", piano(breve)}, {"dump", "--json", piano(lunga)}, 0.1},
+        {{"plot", breve.percorso().string(), "-o", "/dev/null"},
+         {"plot", lunga.percorso().string(), "-o", "/dev/null"},
+         0.5},
+    };
+    for (const Caso& caso : casi) {
+        const double crescita = static_cast<double>(picco_dello_strumento(caso.lunga)) -
+                                static_cast<double>(picco_dello_strumento(caso.breve));
+        EXPECT_LT(crescita, file * (1 + caso.oltre_il_file))
+            << caso.lunga[0] << " " << caso.lunga[1] << ": the plan file has " << file << " bytes";
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace scenario::autore

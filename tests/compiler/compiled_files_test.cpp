@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -244,6 +245,21 @@ TEST(FileTracciato, LongRunsBrokenByOtherValuesAreWrittenAndReadBack) {
     Modello riletto;
     riletto.tracciato = letto;
     EXPECT_TRUE(test::stessi_byte(file, byte_tracciato(riletto)));
+
+    // Read in place: every metre in order, and any metre alone, on either
+    // side of the starts it keeps.
+    const TracciatoNeiByte nel_file(file);
+    ASSERT_EQ(nel_file.size(), static_cast<std::size_t>(metri));
+    TracciatoNeiByte::Scorrimento scorrimento(nel_file);
+    for (std::size_t metro = 0; metro < nel_file.size(); ++metro) {
+        ASSERT_EQ(scorrimento.prossimo(), modello.tracciato[metro]) << metro;
+    }
+    const std::size_t scelti[] = {0, 1, 127, 128, 255, 256, 30000, 30002, 70005, metri - 1};
+    for (const std::size_t metro : scelti) {
+        EXPECT_EQ(nel_file.valore(metro, 0), modello.tracciato.valore(metro, 0)) << metro;
+        EXPECT_EQ(nel_file.valore(metro, 1), modello.tracciato.valore(metro, 1)) << metro;
+    }
+    EXPECT_THROW(nel_file.valore(nel_file.size(), 0), std::out_of_range);
 }
 
 // Each layout reads back the model it wrote, with every field at values
