@@ -136,6 +136,9 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
          {{"linea.txt", 19, "non-entra"}}},
         {"signal time 300", true, segnale_3400,
          "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 300", {{"treno.txt", 39, "non-entra"}}},
+        // Never stored, so never stored wrong: the error alone.
+        {"signal time outside 32 bits", true, segnale_3400,
+         "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 99999999999", {}},
         {"gradients out of order", false, "pendenza,  3000", "pendenza,  8000",
          {{"linea.txt", 20, "ordine"}}},
         {"curves out of order", false, "curvas2,  7000", "curvas2,  1000",
@@ -189,6 +192,21 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
     EXPECT_EQ(in_riga(mancanti.elenco[0]),
               "treno.txt:38:1: avviso: 'segnale' prende 11 valori, la sua riga ne ha 10: tempo e i "
               "seguenti sono presi dalla riga 39 [-Wvalori-mancanti]");
+    // Only the words with capitals, at the first of them.
+    const std::vector<std::pair<std::string, std::string>> maiuscole{
+        {"progressiva chilometrica Uno",
+         "linea.txt:3:26: avviso: 'progressiva chilometrica Uno' non e' letta: \"uno\" va scritta "
+         "in minuscolo [-Wmaiuscole]"},
+        {"Progressiva chilometrica UNO",
+         "linea.txt:3:1: avviso: 'Progressiva chilometrica UNO' non e' letta: \"progressiva\" e "
+         "\"uno\" vanno scritte in minuscolo [-Wmaiuscole]"},
+    };
+    for (const auto& [scritta, attesa] : maiuscole) {
+        const auto d = di(cambiato(scenario.linea, "progressiva chilometrica uno", scritta),
+                          scenario.treno);
+        ASSERT_EQ(d.elenco.size(), 1u) << scritta;
+        EXPECT_EQ(in_riga(d.elenco[0]), attesa);
+    }
 }
 
 TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
