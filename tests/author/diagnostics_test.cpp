@@ -209,6 +209,42 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
     }
 }
 
+// A value the readers compute from a line that does not fit where it is
+// kept: named with its number and width, at the field that weighs most in it.
+TEST(Errori, AComputedValueThatDoesNotFitNamesItsField) {
+    const std::string linea = "[generale]\r\nlunghezza percorso,    22500\r\n[curve]\r\n[fine]\r\n";
+    const auto treno = [](std::string_view stazione) {
+        return "[generale]\r\n" + std::string(stazione) + "\r\n[fine]\r\n";
+    };
+    const std::string causa =
+        "errore 25: descrizione illeggibile: valore calcolato che non entra dove va: ";
+    const std::string oltre_32 = " non sta in 32 bit (da -2147483648 a 2147483647), campo ";
+    const std::vector<std::tuple<std::string, std::string, std::string>> casi{
+        {linea,
+         treno("stazione,    1000, 26,  300,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 40000000, 0, PRIMA"),
+         "treno.txt:2:65: " + causa + "(ore x 60 + minuti) x 60 + secondi = 2400000000" + oltre_32 +
+             "minuti di 'stazione'"},
+        {linea,
+         treno("stazione,    1000, 7,  2147483600,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 0, 0, PRIMA"),
+         "treno.txt:2:24: " + causa + "fine della zona della stazione = 2147484600" + oltre_32 +
+             "lunghezza della zona di 'stazione'"},
+        {"[generale]\r\nlunghezza percorso,    22500\r\nprogressiva chilometrica tre,  5000,  "
+         "2147483600,  1\r\n[curve]\r\n[fine]\r\n",
+         treno(""),
+         "linea.txt:3:39: " + causa + "secondo valore + 100 (terzo valore 1) = 2147483700" + oltre_32 +
+             "secondo valore di 'progressiva chilometrica tre'"},
+    };
+    for (const auto& [linea_, treno_, atteso] : casi) {
+        std::vector<std::string> errori;
+        for (const Diagnostica& d : di(linea_, treno_).elenco) {
+            if (d.gravita == Gravita::errore) {
+                errori.push_back(in_riga(d));
+            }
+        }
+        EXPECT_EQ(errori, std::vector<std::string>{atteso});
+    }
+}
+
 TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
     const auto scenario = test::descrizioni_scenario();
     const std::string treno = cambiato(cambiato(scenario.treno, "aderenza,    2000,    96",
