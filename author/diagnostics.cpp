@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -169,7 +170,7 @@ std::string non_sta(int64_t valore, int32_t larghezza) {
            " a " + numero(massimo) + ")";
 }
 
-bool in_32_bit(int64_t valore) {
+bool entra_in_32_bit(int64_t valore) {
     return valore >= std::numeric_limits<int32_t>::min() &&
            valore <= std::numeric_limits<int32_t>::max();
 }
@@ -191,43 +192,43 @@ struct Calcolato {
 std::optional<Calcolato> calcolato_fuori_misura(const Letta& letta, const RigaChiave& riga) {
     const auto v = [&](std::size_t k) { return static_cast<int32_t>(letta.valore(riga, k)); };
     const auto nome = [&](std::size_t k) { return std::string(riga.parola->campi[k].nome); };
-    const auto a = [&](std::size_t k) {
-        return k < riga.valori.size() ? letta.campo(riga.valori[k]).punto : letta.campo(riga.chiave).punto;
+    const auto punto_di = [&](std::size_t k) {
+        return letta.campo(k < riga.valori.size() ? riga.valori[k] : riga.chiave).punto;
     };
     const std::string_view parola = riga.parola->scritta;
     if (parola == "indicatori_vmax") {
         // Each pair in the order the boards are laid: a, b, c.
         for (std::size_t sinistra = 1; sinistra <= 3; ++sinistra) {
             const std::size_t destra = sinistra + 4;
-            const double valore = codifica::valore_indicatori(v(sinistra), v(destra));
-            if (valore >= std::numeric_limits<int16_t>::min() &&
-                valore <= std::numeric_limits<int16_t>::max()) {
+            if (codifica::indicatori(v(sinistra), v(destra))) {
                 continue;
             }
+            const double valore = codifica::valore_indicatori(v(sinistra), v(destra));
             const bool da_sinistra = std::abs(v(sinistra) * 20.0) >= std::abs(v(destra) / 5.0);
             const std::size_t k = da_sinistra ? sinistra : destra;
-            return Calcolato{a(k), nome(sinistra) + " x 20 + " + nome(destra) + " / 5 = " +
+            return Calcolato{punto_di(k), nome(sinistra) + " x 20 + " + nome(destra) + " / 5 = " +
                                        non_sta(static_cast<int64_t>(valore), 16) + di_campo(riga, k)};
         }
     } else if (parola == "stazione") {
         constexpr std::size_t ore = 13;
         const int64_t orario = codifica::orario(v(ore), v(ore + 1), v(ore + 2));
-        if (!in_32_bit(orario)) {
+        if (!entra_in_32_bit(orario)) {
             const std::array<int64_t, 3> pesi{int64_t{v(ore)} * 3600, int64_t{v(ore + 1)} * 60,
                                               v(ore + 2)};
-            const auto piu_grande = std::max_element(pesi.begin(), pesi.end(), [](int64_t x, int64_t y) {
-                return std::abs(x) < std::abs(y);
-            });
+            const auto piu_grande = std::max_element(
+                pesi.begin(), pesi.end(), [](int64_t x, int64_t y) { return std::abs(x) < std::abs(y); });
             const std::size_t k = ore + static_cast<std::size_t>(piu_grande - pesi.begin());
-            return Calcolato{a(k), "(" + nome(ore) + " x 60 + " + nome(ore + 1) + ") x 60 + " +
+            return Calcolato{punto_di(k), "(" + nome(ore) + " x 60 + " + nome(ore + 1) + ") x 60 + " +
                                        nome(ore + 2) + " = " + non_sta(orario, 32) + di_campo(riga, k)};
         }
         constexpr std::size_t lunghezza = 2;
         const codifica::Zona zona = codifica::zona_stazione(v(1), v(0), v(lunghezza), v(5));
-        for (const auto& [valore, estremo] : {std::pair{zona.inizio, "inizio"}, std::pair{zona.fine, "fine"}}) {
-            if (!in_32_bit(valore)) {
-                return Calcolato{a(lunghezza), std::string(estremo) + " della zona della stazione = " +
-                                                   non_sta(valore, 32) + di_campo(riga, lunghezza)};
+        for (const auto& [valore, estremo] :
+             {std::pair{zona.inizio, "inizio"}, std::pair{zona.fine, "fine"}}) {
+            if (!entra_in_32_bit(valore)) {
+                return Calcolato{punto_di(lunghezza),
+                                 std::string(estremo) + " della zona della stazione = " +
+                                     non_sta(valore, 32) + di_campo(riga, lunghezza)};
             }
         }
     }
@@ -244,7 +245,7 @@ std::optional<Calcolato> progressiva_fuori_misura(const Letta& linea) {
         }
         const int64_t fine = codifica::fine_progressiva(static_cast<int32_t>(linea.valore(riga, 1)),
                                                         static_cast<int32_t>(linea.valore(riga, 2)));
-        if (!in_32_bit(fine)) {
+        if (!entra_in_32_bit(fine)) {
             trovata = Calcolato{linea.campo(riga.valori[1]).punto,
                                 "secondo valore + 100 (terzo valore 1) = " + non_sta(fine, 32) +
                                     di_campo(riga, 1)};
