@@ -43,7 +43,7 @@ std::string messaggio_differenza(const Differenza& d) {
     case Differenza::Genere::fatale:
         return d.file + ": byte " + numero(d.byte) + ": " + record_di(d.file, d.record) +
                ", campo " + d.campo + ": compilate, le descrizioni scritte si fermano con " +
-               "l'errore fatale " + d.fatale + " e non danno file compilati";
+               "l'errore fatale " + std::to_string(d.fatale) + " e non danno file compilati";
     case Differenza::Genere::senza_celle:
         return d.file + ": compilate, le descrizioni scritte non danno celle";
     }

@@ -1,6 +1,9 @@
 #include "author/diagnostics.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -113,18 +116,7 @@ std::vector<int32_t> celle_della_riga(const Letta& letta, const RigaChiave& riga
         return celle;
     }
     if (nome == "stazione" && v(1) < 25) {
-        const int64_t posizione = v(0);
-        const int64_t lunghezza = v(2);
-        int64_t fine = 0;
-        if (v(1) == 5 || v(1) == 6) {
-            fine = posizione + 150;
-        } else if (v(1) == 7 || v(1) == 8) {
-            fine = posizione + lunghezza;
-        } else {
-            fine = static_cast<int64_t>(nearest(static_cast<double>(posizione) + static_cast<double>(lunghezza) / 2.0)) +
-                   (v(5) != 0 ? 50 : 0);
-        }
-        return {cella_stazione(in_32(fine))};
+        return {cella_stazione(in_32(codifica::zona_stazione(v(1), v(0), v(2), v(5)).fine))};
     }
     return {};
 }
@@ -168,6 +160,98 @@ PuntoTesto progressiva_non_multipla(const Letta& linea) {
         }
     }
     return {};
+}
+
+// "V non sta in W bit (da MIN a MAX)": 8 bits unsigned, 16 and 32 signed.
+std::string non_sta(int64_t valore, int32_t larghezza) {
+    const int64_t minimo = larghezza == 8 ? 0 : -(int64_t{1} << (larghezza - 1));
+    const int64_t massimo = larghezza == 8 ? 255 : (int64_t{1} << (larghezza - 1)) - 1;
+    return numero(valore) + " non sta in " + numero(larghezza) + " bit (da " + numero(minimo) +
+           " a " + numero(massimo) + ")";
+}
+
+bool entra_in_32_bit(int64_t valore) {
+    return valore >= std::numeric_limits<int32_t>::min() &&
+           valore <= std::numeric_limits<int32_t>::max();
+}
+
+// ", campo NAME di 'KEYWORD'" for the k-th value of a keyword line.
+std::string di_campo(const RigaChiave& riga, std::size_t k) {
+    return ", campo " + std::string(riga.parola->campi[k].nome) + " di '" +
+           std::string(riga.parola->scritta) + "'";
+}
+
+// A value the readers compute from a line's fields that does not fit where
+// it is kept: what it is, and the field that made it too large, the one
+// that weighs most in it.
+struct Calcolato {
+    PuntoTesto punto;
+    std::string testo;
+};
+
+std::optional<Calcolato> calcolato_fuori_misura(const Letta& letta, const RigaChiave& riga) {
+    const auto v = [&](std::size_t k) { return static_cast<int32_t>(letta.valore(riga, k)); };
+    const auto nome = [&](std::size_t k) { return std::string(riga.parola->campi[k].nome); };
+    const auto punto_di = [&](std::size_t k) {
+        return letta.campo(k < riga.valori.size() ? riga.valori[k] : riga.chiave).punto;
+    };
+    const std::string_view parola = riga.parola->scritta;
+    if (parola == "indicatori_vmax") {
+        // Each pair in the order the boards are laid: a, b, c.
+        for (std::size_t sinistra = 1; sinistra <= 3; ++sinistra) {
+            const std::size_t destra = sinistra + 4;
+            if (codifica::indicatori(v(sinistra), v(destra))) {
+                continue;
+            }
+            const double valore = codifica::valore_indicatori(v(sinistra), v(destra));
+            const bool da_sinistra = std::abs(v(sinistra) * 20.0) >= std::abs(v(destra) / 5.0);
+            const std::size_t k = da_sinistra ? sinistra : destra;
+            return Calcolato{punto_di(k), nome(sinistra) + " x 20 + " + nome(destra) + " / 5 = " +
+                                       non_sta(static_cast<int64_t>(valore), 16) + di_campo(riga, k)};
+        }
+    } else if (parola == "stazione") {
+        constexpr std::size_t ore = 13;
+        const int64_t orario = codifica::orario(v(ore), v(ore + 1), v(ore + 2));
+        if (!entra_in_32_bit(orario)) {
+            const std::array<int64_t, 3> pesi{int64_t{v(ore)} * 3600, int64_t{v(ore + 1)} * 60,
+                                              v(ore + 2)};
+            const auto piu_grande = std::max_element(
+                pesi.begin(), pesi.end(), [](int64_t x, int64_t y) { return std::abs(x) < std::abs(y); });
+            const std::size_t k = ore + static_cast<std::size_t>(piu_grande - pesi.begin());
+            return Calcolato{punto_di(k), "(" + nome(ore) + " x 60 + " + nome(ore + 1) + ") x 60 + " +
+                                       nome(ore + 2) + " = " + non_sta(orario, 32) + di_campo(riga, k)};
+        }
+        constexpr std::size_t lunghezza = 2;
+        const codifica::Zona zona = codifica::zona_stazione(v(1), v(0), v(lunghezza), v(5));
+        for (const auto& [valore, estremo] :
+             {std::pair{zona.inizio, "inizio"}, std::pair{zona.fine, "fine"}}) {
+            if (!entra_in_32_bit(valore)) {
+                return Calcolato{punto_di(lunghezza),
+                                 std::string(estremo) + " della zona della stazione = " +
+                                     non_sta(valore, 32) + di_campo(riga, lunghezza)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A chainage reference whose second value, with the 100 its third value of
+// 1 adds, does not fit in 32 bits: the last one, which the table keeps.
+std::optional<Calcolato> progressiva_fuori_misura(const Letta& linea) {
+    std::optional<Calcolato> trovata;
+    for (const RigaChiave& riga : linea.giudizio.righe) {
+        if (riga.parola->anche != "progressiva" || riga.valori.size() != 3) {
+            continue;
+        }
+        const int64_t fine = codifica::fine_progressiva(static_cast<int32_t>(linea.valore(riga, 1)),
+                                                        static_cast<int32_t>(linea.valore(riga, 2)));
+        if (!entra_in_32_bit(fine)) {
+            trovata = Calcolato{linea.campo(riga.valori[1]).punto,
+                                "secondo valore + 100 (terzo valore 1) = " + non_sta(fine, 32) +
+                                    di_campo(riga, 1)};
+        }
+    }
+    return trovata;
 }
 
 class Costruttore {
@@ -257,21 +341,43 @@ std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoT
             }
             const CampoLetto& campo = campi.back();
             punto = campo.punto;
-            const int64_t minimo = campo.larghezza == 8 ? 0 : -(int64_t{1} << (campo.larghezza - 1));
-            const int64_t massimo = campo.larghezza == 8 ? 255 : (int64_t{1} << (campo.larghezza - 1)) - 1;
-            testo += ": " + numero(campo.valore) + " non sta in " + numero(campo.larghezza) +
-                     " bit (da " + numero(minimo) + " a " + numero(massimo) + ")";
+            testo += ": " + non_sta(campo.valore, campo.larghezza);
             if (const RigaChiave* riga = letta.riga_a(campo.punto)) {
                 const auto k = static_cast<std::size_t>(
                     std::find(riga->valori.begin(), riga->valori.end(), campi.size() - 1) -
                     riga->valori.begin());
                 if (k < riga->parola->campi.size()) {
-                    testo += ", campo " + std::string(riga->parola->campi[k].nome) + " di '" +
-                             std::string(riga->parola->scritta) + "'";
+                    testo += di_campo(*riga, k);
                 }
             }
             break;
         }
+        case CausaLettura::valore_fuori_misura: {
+            // The boards and the stations fail on their own line; the
+            // chainage references once the general section has been read.
+            const RigaChiave* riga = letta.riga_a(s.punto);
+            auto calcolato = riga != nullptr ? calcolato_fuori_misura(letta, *riga) : std::nullopt;
+            if (!calcolato && &letta == &linea_) {
+                calcolato = progressiva_fuori_misura(letta);
+            }
+            if (calcolato) {
+                punto = calcolato->punto;
+                testo += ": " + calcolato->testo;
+            }
+            break;
+        }
+        case CausaLettura::troppi_cartelli:
+        case CausaLettura::troppe_montagne:
+            // The line one too many.
+            if (const RigaChiave* riga = letta.riga_a(s.punto)) {
+                punto = letta.campo(riga->chiave).punto;
+            }
+            break;
+        case CausaLettura::nome_troppo_lungo:
+            if (!campi.empty()) {
+                testo += ": " + numero(static_cast<int64_t>(campi.back().byte.size())) + " byte";
+            }
+            break;
         case CausaLettura::oltre_la_fine:
             if (!letta.giudizio.righe.empty()) {
                 const RigaChiave& riga = letta.giudizio.righe.back();

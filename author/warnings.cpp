@@ -122,6 +122,7 @@ private:
     std::size_t valori(const ParolaChiave& parola, std::size_t i, std::size_t j);
     void non_letta(const CampoLetto& campo);
     void controlla(const ParolaChiave& parola, const std::vector<const CampoLetto*>& valori);
+    void maiuscole(const CampoLetto& campo, const ParolaChiave& parola);
     void in_ordine(const ParolaChiave& parola, const CampoLetto& posizione);
     void conservato(const CampoLetto& campo, std::string_view cosa, int64_t voluto,
                     int64_t tenuto);
@@ -245,7 +246,12 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
         }
     }
     if (letti.size() == n) {
-        controlla(parola, letti);
+        // A value outside its reading width stopped the reading there:
+        // nothing of the line was kept, so nothing of it was kept wrong.
+        if (std::none_of(letti.begin(), letti.end(),
+                         [](const CampoLetto* valore) { return valore->fuori_misura; })) {
+            controlla(parola, letti);
+        }
         // What follows on the same line is read as keyword fields; a comma
         // that ends the line leaves only an empty one, which reads as nothing.
         const CampoLetto* ultimo = n == 0 ? &chiave : letti.back();
@@ -294,9 +300,7 @@ void Giudice::non_letta(const CampoLetto& campo) {
             return;  // compiled without the plan: curves are not read, by choice
         }
         if (parola.caso_esatto) {
-            avvisa(Avviso::maiuscole, campo.punto,
-                   nome + " non e' letta: \"" + std::string(parola.parola) + "\" e \"" +
-                       std::string(parola.anche) + "\" vanno scritte in minuscolo");
+            maiuscole(campo, parola);
             return;
         }
     }
@@ -305,6 +309,27 @@ void Giudice::non_letta(const CampoLetto& campo) {
         messaggio += "; forse '" + std::string(forse) + "'?";
     }
     avvisa(Avviso::parola_sconosciuta, campo.punto, std::move(messaggio));
+}
+
+// Names only the words written with capitals, at the first of them.
+void Giudice::maiuscole(const CampoLetto& campo, const ParolaChiave& parola) {
+    const std::string scritto = minuscolo(campo.byte);
+    std::vector<std::pair<std::size_t, std::string_view>> sbagliate;
+    for (const std::string_view voluta : {parola.parola, parola.anche}) {
+        if (!contiene_esatto(campo.byte, voluta)) {
+            sbagliate.emplace_back(scritto.find(voluta), voluta);
+        }
+    }
+    std::sort(sbagliate.begin(), sbagliate.end());
+    std::string parole;
+    for (const auto& [dove, voluta] : sbagliate) {
+        parole += (parole.empty() ? "\"" : " e \"") + std::string(voluta) + "\"";
+    }
+    const PuntoTesto punto{campo.punto.riga,
+                           campo.punto.colonna + static_cast<int32_t>(sbagliate.front().first)};
+    avvisa(Avviso::maiuscole, punto,
+           citato(campo.byte) + " non e' letta: " + parole +
+               (sbagliate.size() == 1 ? " va scritta" : " vanno scritte") + " in minuscolo");
 }
 
 void Giudice::in_ordine(const ParolaChiave& parola, const CampoLetto& posizione) {

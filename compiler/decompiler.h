@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "compiler/compiled_files.h"
+#include "compiler/error_codes.h"
 #include "compiler/track_model.h"
 #include "description/file_names.h"
 
@@ -41,7 +42,9 @@ struct Differenza {
     std::size_t byte = 0;
     std::size_t record = 0;
     std::string campo;
-    std::string fatale;  // "1250" or "1251" for Genere::fatale
+    // codice::contrassegno_occupato or codice::controllo_occupato for
+    // Genere::fatale; codice::nessuno otherwise.
+    int32_t fatale = codice::nessuno;
 };
 
 // Compiles the descriptions with the program's compiler in a folder held in

@@ -101,12 +101,12 @@ std::optional<Differenza> lista_diversa(const Lista& attesa, const Lista& fatta,
     for (std::size_t i = 0; i < comuni; ++i) {
         if (const auto campo = campo_diverso(attesa[i], fatta[i], campi)) {
             return Differenza{Differenza::Genere::valore, file, byte + campo->byte, i,
-                              std::string(campo->nome), ""};
+                              std::string(campo->nome)};
         }
         byte += misura_record(attesa[i]);
     }
     if (attesa.size() != fatta.size()) {
-        return Differenza{Differenza::Genere::lunghezza, file, byte, comuni, "", ""};
+        return Differenza{Differenza::Genere::lunghezza, file, byte, comuni, ""};
     }
     return std::nullopt;
 }
@@ -128,12 +128,12 @@ std::optional<Differenza> piano_diverso(const Tracciato& atteso, const Tracciato
         const std::size_t comuni = std::min(a.size(), f.size());
         for (std::size_t i = 0; i < comuni; ++i, ++record) {
             if (a.nel_file(i) != f.nel_file(i)) {
-                return Differenza{Differenza::Genere::valore, file, byte, record, "valore", ""};
+                return Differenza{Differenza::Genere::valore, file, byte, record, "valore"};
             }
             byte += a.nel_file(i).size();
         }
         if (a.size() != f.size()) {
-            return Differenza{Differenza::Genere::lunghezza, file, byte, record, "", ""};
+            return Differenza{Differenza::Genere::lunghezza, file, byte, record, ""};
         }
     }
     return std::nullopt;
@@ -152,11 +152,14 @@ std::optional<Differenza> prova_decompilazione(const Compilati& compilati,
     try {
         memorizza_percorso(modello, cartella, compilati.tracciato ? 1 : 0);
     } catch (const ErroreFatale& fatale) {
-        // Both fatal slots are those of cell 1.
-        return Differenza{Differenza::Genere::fatale, celle, compilato::byte_per_cella + 1, 1,
-                          "dato1", std::to_string(fatale.codice())};
+        // Both fatal slots are those of cell 1: the marker's `dato1`, one byte
+        // into its record, and the check code's `dato2` after it.
+        const bool controllo = fatale.codice() == codice::controllo_occupato;
+        return Differenza{Differenza::Genere::fatale, celle,
+                          compilato::byte_per_cella + 1 + (controllo ? sizeof(int16_t) : 0), 1,
+                          controllo ? "dato2" : "dato1", fatale.codice()};
     } catch (const SenzaCelle&) {
-        return Differenza{Differenza::Genere::senza_celle, celle, 0, 0, "", ""};
+        return Differenza{Differenza::Genere::senza_celle, celle, 0, 0, ""};
     }
     // The model holds what was written, stamps included.
     if (compilati.tracciato && !(*compilati.tracciato == modello.tracciato)) {

@@ -131,13 +131,33 @@ std::optional<int32_t> preavviso_fermata(uint8_t preavviso) {
     return j;
 }
 
+Zona zona_stazione(int32_t tipo, int32_t posizione, int32_t lunghezza, int32_t opzione3) {
+    constexpr int64_t oltre_la_fermata = 150;
+    constexpr int64_t proroga_opzione3 = 50;
+    const int64_t p = posizione;
+    if (tipo == 5 || tipo == 6) {
+        return {p - lunghezza, p + oltre_la_fermata};
+    }
+    if (tipo == 7 || tipo == 8) {
+        return {p - lunghezza, p + lunghezza};
+    }
+    const double meta = lunghezza / 2.0;
+    return {static_cast<int64_t>(nearest(static_cast<double>(p) - meta)),
+            static_cast<int64_t>(nearest(static_cast<double>(p) + meta)) +
+                (opzione3 != 0 ? proroga_opzione3 : 0)};
+}
+
 Ora orario(int32_t secondi) {
     const int64_t tutti = secondi;
     return {tutti / 3600, tutti / 60 % 60, tutti % 60};
 }
 
+double valore_indicatori(int32_t sinistra, int32_t destra) {
+    return nearest(destra / 5.0 + sinistra * 20.0);
+}
+
 std::optional<int16_t> indicatori(int32_t sinistra, int32_t destra) {
-    const double valore = nearest(destra / 5.0 + sinistra * 20.0);
+    const double valore = valore_indicatori(sinistra, destra);
     if (!(valore >= std::numeric_limits<int16_t>::min() &&
           valore <= std::numeric_limits<int16_t>::max())) {
         return std::nullopt;

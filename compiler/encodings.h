@@ -151,6 +151,16 @@ inline constexpr int32_t marche_per_fermata = 4;
 constexpr uint8_t preavviso_fermata(int32_t j) { return static_cast<uint8_t>(80 + j); }
 std::optional<int32_t> preavviso_fermata(uint8_t preavviso);
 
+// A station's zone in metres, before it is kept in 32 bits: types 5 and 6
+// from `lunghezza` before the position to 150 m after it, types 7 and 8
+// `lunghezza` either side, the others half of it either side, rounded, the
+// end 50 m further on when `opzione3` is not 0.
+struct Zona {
+    int64_t inizio = 0;
+    int64_t fine = 0;
+};
+Zona zona_stazione(int32_t tipo, int32_t posizione, int32_t lunghezza, int32_t opzione3);
+
 // `orario`: hours, minutes and seconds as seconds after midnight.
 struct Ora {
     int64_t ore = 0;
@@ -180,6 +190,8 @@ struct Velocita {
     int32_t destra = 0;
     bool operator==(const Velocita&) const = default;
 };
+// The value before it is tested against the 16 bits.
+double valore_indicatori(int32_t sinistra, int32_t destra);
 std::optional<int16_t> indicatori(int32_t sinistra, int32_t destra);
 Velocita indicatori(int16_t dato);
 

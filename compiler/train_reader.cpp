@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t spazio_tra_stazioni = 350;
 constexpr int32_t zona_con_opzione4 = 600;
-constexpr int32_t proroga_opzione3 = 50;
 constexpr int32_t tipo_senza_celle = 25;  // stations of this type and above are only in the table
 
 struct LetturaTreno : LetturaFile {
@@ -158,22 +157,21 @@ void leggi_campi_stazione(LettoreCampi& campi, Voce& voce) {
     voce.nome = testo_nome(campi);
 }
 
-// The platform stretch around the station's position.
+// The platform stretch around the station's position; the end is kept first
+// for types 5 and 6, the start first for the others, which matters when the
+// other one does not fit.
 void calcola_zona(Voce& voce, int32_t lunghezza) {
-    const int64_t posizione = voce.posizione;
+    const codifica::Zona zona =
+        codifica::zona_stazione(voce.tipo, voce.posizione, lunghezza, voce.opzione3);
     if (voce.tipo == 5 || voce.tipo == 6) {
-        voce.fine = in_32_bit(posizione + 150);
-        voce.inizio = in_32_bit(posizione - lunghezza);
-        voce.opzione3 = 0;
-    } else if (voce.tipo == 7 || voce.tipo == 8) {
-        voce.inizio = in_32_bit(posizione - lunghezza);
-        voce.fine = in_32_bit(posizione + lunghezza);
-        voce.opzione3 = 0;
+        voce.fine = in_32_bit(zona.fine);
+        voce.inizio = in_32_bit(zona.inizio);
     } else {
-        const double meta = lunghezza / 2.0;
-        voce.inizio = in_32_bit(static_cast<int64_t>(nearest(static_cast<double>(posizione) - meta)));
-        voce.fine = in_32_bit(static_cast<int64_t>(nearest(static_cast<double>(posizione) + meta)) +
-                              (voce.opzione3 != 0 ? proroga_opzione3 : 0));
+        voce.inizio = in_32_bit(zona.inizio);
+        voce.fine = in_32_bit(zona.fine);
+    }
+    if (voce.tipo >= 5 && voce.tipo <= 8) {
+        voce.opzione3 = 0;
     }
 }
 

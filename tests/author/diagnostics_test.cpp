@@ -136,6 +136,9 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
          {{"linea.txt", 19, "non-entra"}}},
         {"signal time 300", true, segnale_3400,
          "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 300", {{"treno.txt", 39, "non-entra"}}},
+        // Never stored, so never stored wrong: the error alone.
+        {"signal time outside 32 bits", true, segnale_3400,
+         "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 99999999999", {}},
         {"gradients out of order", false, "pendenza,  3000", "pendenza,  8000",
          {{"linea.txt", 20, "ordine"}}},
         {"curves out of order", false, "curvas2,  7000", "curvas2,  1000",
@@ -189,6 +192,57 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
     EXPECT_EQ(in_riga(mancanti.elenco[0]),
               "treno.txt:38:1: avviso: 'segnale' prende 11 valori, la sua riga ne ha 10: tempo e i "
               "seguenti sono presi dalla riga 39 [-Wvalori-mancanti]");
+    // Only the words with capitals, at the first of them.
+    const std::vector<std::pair<std::string, std::string>> maiuscole{
+        {"progressiva chilometrica Uno",
+         "linea.txt:3:26: avviso: 'progressiva chilometrica Uno' non e' letta: \"uno\" va scritta "
+         "in minuscolo [-Wmaiuscole]"},
+        {"Progressiva chilometrica UNO",
+         "linea.txt:3:1: avviso: 'Progressiva chilometrica UNO' non e' letta: \"progressiva\" e "
+         "\"uno\" vanno scritte in minuscolo [-Wmaiuscole]"},
+    };
+    for (const auto& [scritta, attesa] : maiuscole) {
+        const auto d = di(cambiato(scenario.linea, "progressiva chilometrica uno", scritta),
+                          scenario.treno);
+        ASSERT_EQ(d.elenco.size(), 1u) << scritta;
+        EXPECT_EQ(in_riga(d.elenco[0]), attesa);
+    }
+}
+
+// A value the readers compute from a line that does not fit where it is
+// kept: named with its number and width, at the field that weighs most in it.
+TEST(Errori, AComputedValueThatDoesNotFitNamesItsField) {
+    const std::string linea = "[generale]\r\nlunghezza percorso,    22500\r\n[curve]\r\n[fine]\r\n";
+    const auto treno = [](std::string_view stazione) {
+        return "[generale]\r\n" + std::string(stazione) + "\r\n[fine]\r\n";
+    };
+    const std::string causa =
+        "errore 25: descrizione illeggibile: valore calcolato che non entra dove va: ";
+    const std::string oltre_32 = " non sta in 32 bit (da -2147483648 a 2147483647), campo ";
+    const std::vector<std::tuple<std::string, std::string, std::string>> casi{
+        {linea,
+         treno("stazione,    1000, 26,  300,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 40000000, 0, PRIMA"),
+         "treno.txt:2:65: " + causa + "(ore x 60 + minuti) x 60 + secondi = 2400000000" + oltre_32 +
+             "minuti di 'stazione'"},
+        {linea,
+         treno("stazione,    1000, 7,  2147483600,  0, 0, 0,  0,0,0,  0,0,0,  0,   0, 0, 0, PRIMA"),
+         "treno.txt:2:24: " + causa + "fine della zona della stazione = 2147484600" + oltre_32 +
+             "lunghezza della zona di 'stazione'"},
+        {"[generale]\r\nlunghezza percorso,    22500\r\nprogressiva chilometrica tre,  5000,  "
+         "2147483600,  1\r\n[curve]\r\n[fine]\r\n",
+         treno(""),
+         "linea.txt:3:39: " + causa + "secondo valore + 100 (terzo valore 1) = 2147483700" + oltre_32 +
+             "secondo valore di 'progressiva chilometrica tre'"},
+    };
+    for (const auto& [linea_, treno_, atteso] : casi) {
+        std::vector<std::string> errori;
+        for (const Diagnostica& d : di(linea_, treno_).elenco) {
+            if (d.gravita == Gravita::errore) {
+                errori.push_back(in_riga(d));
+            }
+        }
+        EXPECT_EQ(errori, std::vector<std::string>{atteso});
+    }
 }
 
 TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {

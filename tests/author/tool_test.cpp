@@ -275,6 +275,57 @@ const std::vector<CasoErrato>& casi_errati() {
              }
              return con_treno(stazioni);
          }()},
+        {"RepetitionSecondDistanceNotAMultipleOf50",
+         "[generale]\r\nlunghezza percorso,    22500\r\nripetizione segnali 4 codici,    0    "
+         ",25\r\n[curve]\r\n[fine]\r\n",
+         treno_base},
+        // 90 / 5 + 9000 x 20 does not fit the 16 bits of the first pair.
+        {"ComputedValueThatDoesNotFit",
+         con_linea("indicatori_vmax,  500,  9000,  90,  90,  0,  90,  90,  90,  0\r\n"),
+         treno_base},
+        {"OneSignboardTooMany",
+         con_linea([] {
+             std::string cartelli;
+             for (int32_t n = 0; n <= 80; ++n) {
+                 cartelli += "cartello_indicatore,  " + std::to_string(1000 + n * 100) + ",   X\r\n";
+             }
+             return cartelli;
+         }()),
+         treno_base},
+        {"OneMountainStretchTooMany",
+         con_linea([] {
+             std::string tratti;
+             for (int32_t n = 0; n <= 80; ++n) {
+                 const int32_t inizio = 1000 + n * 100;
+                 tratti += "montagna,  " + std::to_string(inizio) + ",  " +
+                           std::to_string(inizio + 50) + ",  1\r\n";
+             }
+             return tratti;
+         }()),
+         treno_base},
+        {"SignboardTextTooLong",
+         con_linea("cartello_indicatore,  500,   " + std::string(65536, 'A') + "\r\n"),
+         treno_base},
+        // The boards' second pair, 90 x 20 + 90 / 5, takes the check code's
+        // slot on cell 1; their first pair, 0, leaves the marker's free.
+        {"ChecksumSlotTakenIsFatal",
+         con_linea("indicatori_vmax,  0,  0,  90,  0,  0,  0,  90,  0,  0\r\n"),
+         treno_base,
+         stato::fallito},
+        // The warning board 1200 m before 2000 m falls on cell 17, the
+        // signal's; the end, 350 m on, on cell 48; the approach cells, 16 to
+        // 13, on cell 14.
+        {"SlowdownWarningBoardOnASignal", linea_base,
+         con_treno(segnale(800) + "rallentamento,    2000,    60,  350, 1,  0,  0\r\n")},
+        {"SlowdownEndOnASignal", linea_base,
+         con_treno(segnale(2350) + "rallentamento,    2000,    60,  350, 1,  0,  0\r\n")},
+        {"SlowdownApproachCellOnASignal", linea_base,
+         con_treno(segnale(650) + "rallentamento,    2000,    60,  350, 1,  1,  0\r\n")},
+        // Eight cells into the slowdown from cell 41, cells 48, 49 and 50
+        // are all signals.
+        {"NoCellForACodeChangeInsideASlowdown", linea_base,
+         con_treno(segnale(2350) + segnale(2400) + segnale(2450) +
+                   "rallentamento,    2000,    60,  1000, 1,  0,  0\r\n")},
         {"LineOutOfRangeStopsTheTrainAtItsFirstSignal",
          con_linea("pendenza,  30000,   3\r\n"),
          con_treno("velocita,    0,    90\r\n" + segnale(1850) + segnale(2500))},

@@ -230,10 +230,24 @@ TEST(Decompilatore, TheProofNamesWhereDescriptionsPartFromTheFiles) {
     const auto fermata = prova_decompilazione(compilati, fatale, id);
     ASSERT_TRUE(fermata);
     EXPECT_EQ(fermata->genere, Differenza::Genere::fatale);
-    EXPECT_EQ(fermata->fatale, "1250");
+    EXPECT_EQ(fermata->fatale, 1250);
     EXPECT_EQ(fermata->file, nome_celle_compilate(id));
     EXPECT_EQ(fermata->byte, 16u);  // cell 1's record starts at 15, its dato1 one byte on
     EXPECT_EQ(fermata->record, 1u);
+    EXPECT_EQ(fermata->campo, "dato1");
+
+    // Indicator boards on cell 1 whose first pair is 0 leave the marker's
+    // slot free but fill the check code's, dato2 (90 x 20 + 90 / 5 = 1818):
+    // the compiler stops with 1251.
+    Descrizioni controllo = giuste;
+    controllo.linea.insert(controllo.linea.find("[fine]"),
+                           "indicatori_vmax,  0,  0,  90,  0,  0,  0,  90,  0,  0\r\n");
+    const auto fermata_controllo = prova_decompilazione(compilati, controllo, id);
+    ASSERT_TRUE(fermata_controllo);
+    EXPECT_EQ(fermata_controllo->genere, Differenza::Genere::fatale);
+    EXPECT_EQ(fermata_controllo->fatale, 1251);
+    EXPECT_EQ(fermata_controllo->byte, 18u);  // dato1's two bytes on from 16
+    EXPECT_EQ(fermata_controllo->campo, "dato2");
 
     // A gradient changed at 3000 m: cell 60 is the first to differ, in its
     // `pendenza`, 13 bytes into its record.
