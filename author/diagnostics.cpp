@@ -540,10 +540,16 @@ void Costruttore::errori(std::vector<Diagnostica>& elenco) {
         }
     }
     if (c_.fatale) {
-        // Both fatal slots are those of cell 1.
-        elenco.push_back({treno_.nome, 0, 0, Gravita::errore, numero(*c_.fatale),
+        // Both fatal slots are those of cell 1: the error stands on the line
+        // that put the object there, when one did, in its own description.
+        constexpr int32_t cella_1 = 1;
+        const int32_t riga = riga_oggetto(c_.modello, cella_1);
+        const bool della_linea =
+            riga != 0 && oggetto_della_linea(c_.modello.celle.at(static_cast<std::size_t>(cella_1)).tipo);
+        elenco.push_back({della_linea ? linea_.nome : treno_.nome, riga, riga == 0 ? 0 : 1, Gravita::errore,
+                          numero(*c_.fatale),
                           std::string(significato_codice(*c_.fatale)) + " (posizione " +
-                              numero(codifica::metro_tratto(1)) + " m)"});
+                              numero(codifica::metro_tratto(cella_1)) + " m)"});
     }
 }
 

@@ -8,19 +8,6 @@ namespace scenario::autore::lsp {
 
 namespace {
 
-// The line of the train description that put the object of cell 1, where
-// both fatal codes point; 0 when none did.
-int32_t riga_della_cella_1(const Modello& modello) {
-    constexpr int32_t cella_1 = 1;
-    if (!cella_esiste(modello, cella_1)) {
-        return 0;
-    }
-    const uint8_t tipo = modello.celle[cella_1].tipo;
-    const bool dalla_linea = tipo == tipo_cella::indicatori_v_max || tipo == tipo_cella::cartello ||
-                             tipo == tipo_cella::marca_montagna;
-    return dalla_linea ? 0 : riga_oggetto(modello, cella_1);
-}
-
 Gravita gravita_di(autore::Gravita gravita) {
     switch (gravita) {
     case autore::Gravita::errore:
@@ -46,15 +33,9 @@ std::string messaggio(const autore::Diagnostica& d) {
 // The diagnostics of one compilation in the protocol's terms.
 CoppiaCompilata converti(Diagnostiche trovate, const std::string& nome_linea) {
     CoppiaCompilata compilata{std::move(trovate.compilazione), {}, std::nullopt};
-    const Modello& modello = compilata.compilazione.modello;
     for (const autore::Diagnostica& d : trovate.elenco) {
-        Diagnostica nostra{d.file == nome_linea ? Lato::linea : Lato::treno, d.riga, d.colonna,
-                           gravita_di(d.gravita), d.codice, messaggio(d)};
-        const bool fatale = compilata.compilazione.fatale && d.codice == std::to_string(*compilata.compilazione.fatale);
-        if (nostra.riga == 0 && fatale) {
-            nostra.riga = riga_della_cella_1(modello);
-        }
-        compilata.diagnostiche.push_back(std::move(nostra));
+        compilata.diagnostiche.push_back({d.file == nome_linea ? Lato::linea : Lato::treno, d.riga, d.colonna,
+                                          gravita_di(d.gravita), d.codice, messaggio(d)});
     }
     return compilata;
 }

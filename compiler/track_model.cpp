@@ -53,6 +53,10 @@ int32_t riga_oggetto(const Modello& modello, int32_t cella) {
     return cella >= 0 && indice < modello.origini.oggetto.size() ? modello.origini.oggetto[indice] : 0;
 }
 
+bool oggetto_della_linea(uint8_t tipo) {
+    return tipo == tipo_cella::indicatori_v_max || tipo == tipo_cella::cartello || tipo == tipo_cella::marca_montagna;
+}
+
 // ---- the plan's columns ----------------------------------------------------------
 
 Tracciato::Colonna::Colonna(const Colonna& altra) : altri_(altra.altri_) {

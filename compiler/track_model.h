@@ -359,6 +359,9 @@ void annota_oggetto(Modello& modello, int32_t cella, int32_t riga);
 void annota_preavviso(Modello& modello, int32_t cella, int32_t riga);
 // The line that put the object of a cell, 0 for none.
 int32_t riga_oggetto(const Modello& modello, int32_t cella);
+// Whether an object of this cell type comes from the line description (the
+// indicator boards, signboards and "montagna" markers) rather than the train's.
+bool oggetto_della_linea(uint8_t tipo);
 
 // `nearest`, the three rules that turn metres into cell indices and N for a
 // line's length are with the other encodings, in compiler/encodings.h.
