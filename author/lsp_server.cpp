@@ -413,9 +413,14 @@ void Server::controlla_linea(const fs::path& linea) {
         std::vector<Diagnostica> del_treno;
         std::copy_if(coppia.diagnostiche.begin(), coppia.diagnostiche.end(), std::back_inserter(del_treno),
                      [](const Diagnostica& d) { return d.file == Lato::treno; });
-        if (coppia.arresto_linea && documento_in(linea) == nullptr) {
-            // The line's own marks are not shown where its file is not open.
-            del_treno.push_back(arrestato(nome_linea, *coppia.arresto_linea));
+        if (coppia.arresto_linea) {
+            // The train was not read against its line: it is judged on its
+            // own fields, as a train without a line is.
+            del_treno = compila_treno_solo(*testo_treno, *id);
+            if (documento_in(linea) == nullptr) {
+                // The line's own marks are not shown where its file is not open.
+                del_treno.push_back(arrestato(nome_linea, *coppia.arresto_linea));
+            }
         }
         auto compilazione = std::make_shared<const Compilazione>(std::move(coppia.compilazione));
         prima = prima ? prima : compilazione;

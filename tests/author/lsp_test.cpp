@@ -300,6 +300,21 @@ TEST_F(ServerLsp, ATrainWhoseLineOnDiskStopsTheReadingIsToldItWasNotRead) {
     aperta.esegui();
     EXPECT_EQ(in_breve(aperta.diagnostiche(linea)), std::vector<std::string>{"11:18:25:1"});
     EXPECT_EQ(aperta.diagnostiche(treno), json::array());
+
+    // The train is still judged on its own fields: the misspelt keyword of
+    // its line 38 is marked, with the line open or not.
+    const std::string treno_sbagliato = sostituisci(scenario.treno, "segnale,    1850", "segnal,    1850");
+    Sessione entrambe;
+    entrambe.apri(linea, sostituisci(scenario.linea, "curvad1,  2000,  3000", "curvad1,  2000,  99999999999"));
+    entrambe.apri(treno, treno_sbagliato);
+    entrambe.esegui();
+    EXPECT_EQ(in_breve(entrambe.diagnostiche(treno)),
+              std::vector<std::string>{"38:1:\"parola-chiave-sconosciuta\":2"});
+    Sessione chiusa;
+    chiusa.apri(treno, treno_sbagliato);
+    chiusa.esegui();
+    EXPECT_EQ(in_breve(chiusa.diagnostiche(treno)),
+              (std::vector<std::string>{"38:1:\"parola-chiave-sconosciuta\":2", "1:1:-:1"}));
 }
 
 TEST_F(ServerLsp, TwoPairsThroughOneServerInEitherOrderEachGetTheirOwnDiagnostics) {
