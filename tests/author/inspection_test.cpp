@@ -9,19 +9,13 @@
 #include <limits>
 #include <sstream>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include "author/plot.h"
 #include "author/tool.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"
 #include "description/file_names.h"
 #include "tests/author/author_fixture.h"
+#include "tests/support/processes.h"
 #include "tests/support/test_support.h"
 
 namespace scenario::autore {
@@ -540,24 +534,11 @@ TEST(Disegno, OddContentStillGivesADrawing) {
 // The most memory the tool held at once, in bytes, run with these arguments
 // and its output thrown away.
 std::size_t picco_dello_strumento(const std::vector<std::string>& argomenti) {
-    std::vector<char*> argv{const_cast<char*>(SCENARIO_TOOL)};
-    for (const std::string& argomento : argomenti) {
-        argv.push_back(const_cast<char*>(argomento.c_str()));
-    }
-    argv.push_back(nullptr);
-    const pid_t figlio = ::fork();
-    if (figlio == 0) {
-        const int nulla = ::open("/dev/null", O_WRONLY);
-        ::dup2(nulla, STDOUT_FILENO);
-        ::dup2(nulla, STDERR_FILENO);
-        ::execv(SCENARIO_TOOL, argv.data());
-        ::_exit(127);
-    }
-    int stato = 0;
-    struct rusage uso {};
-    ::wait4(figlio, &stato, 0, &uso);
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0) << argomenti.front();
-    return static_cast<std::size_t>(uso.ru_maxrss) * 1024;  // given in KiB
+    std::vector<std::string> comando{SCENARIO_TOOL};
+    comando.insert(comando.end(), argomenti.begin(), argomenti.end());
+    const test::FineProcesso fine = test::attendi(test::avvia_processo(comando));
+    EXPECT_EQ(fine.stato, 0) << argomenti.front();
+    return fine.picco_byte;
 }
 
 // Dump and plot read the plan in place from its file's bytes: on a line of

@@ -5,9 +5,11 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,25 @@ inline pid_t avvia_processo(std::vector<std::string> argomenti) {
     return figlio;
 }
 
+// How a process ended: its exit status, -1 when it did not exit, and the
+// most memory it held at once, in bytes.
+struct FineProcesso {
+    int stato = -1;
+    std::size_t picco_byte = 0;
+};
+
+// Waits for the process to end.
+inline FineProcesso attendi(pid_t processo) {
+    int stato = 0;
+    struct rusage uso {};
+    ::wait4(processo, &stato, 0, &uso);
+    return {WIFEXITED(stato) ? WEXITSTATUS(stato) : -1,
+            static_cast<std::size_t>(uso.ru_maxrss) * 1024};  // given in KiB
+}
+
 // Waits for the process; its exit status, or -1 when it did not exit.
 inline int stato_di(pid_t processo) {
-    int stato = 0;
-    ::waitpid(processo, &stato, 0);
-    return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    return attendi(processo).stato;
 }
 
 }  // namespace scenario::test
