@@ -80,27 +80,15 @@ std::optional<double> coordinata(const ValorePiano& valore) {
     return std::nullopt;
 }
 
-// The plan drawn: held in memory, or read in place from its file; none
-// when the pointer is null.
-using Piano = std::variant<const Tracciato*, const TracciatoNeiByte*>;
-
-std::size_t metri_del_piano(const Piano& piano) {
-    return std::visit([](const auto* letto) { return letto == nullptr ? 0 : letto->size(); }, piano);
-}
-
 // A metre of the plan that was laid, in metres east (x) and north (y): the
 // line starts heading north, coordinate 0 runs to its right.
-std::optional<Punto> metro_posato(const Piano& piano, double metro) {
-    const std::size_t metri = metri_del_piano(piano);
-    if (!(metro >= 0) || metri == 0) {
+std::optional<Punto> metro_posato(const TracciatoNeiByte& piano, double metro) {
+    if (!(metro >= 0) || piano.empty()) {
         return std::nullopt;
     }
-    const auto indice = std::min(static_cast<std::size_t>(metro), metri - 1);
-    const auto valore = [&](std::size_t numero) {
-        return std::visit([&](const auto* letto) { return letto->valore(indice, numero); }, piano);
-    };
-    const auto x = coordinata(valore(0));
-    const auto y = coordinata(valore(1));
+    const auto indice = std::min(static_cast<std::size_t>(metro), piano.size() - 1);
+    const auto x = coordinata(piano.valore(indice, 0));
+    const auto y = coordinata(piano.valore(indice, 1));
     if (!x || !y) {
         return std::nullopt;
     }
@@ -356,7 +344,7 @@ private:
 class Pianta {
 public:
     // Fitted to the metres up to `ultimo`, those that are drawn.
-    Pianta(const Piano& tracciato, double alto, double ultimo)
+    Pianta(const TracciatoNeiByte& tracciato, double alto, double ultimo)
         : tracciato_(tracciato), ultimo_(ultimo) {
         double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
         bool primo = true;
@@ -427,7 +415,7 @@ public:
     }
 
 private:
-    Piano tracciato_;
+    const TracciatoNeiByte& tracciato_;
     double ultimo_;
     double scala_ = 1;
     double centro_x_ = 0;
@@ -495,12 +483,11 @@ void barra_scala(Svg& svg, Punto inizio, double scala) {
 constexpr double cima_pianta = altezza_titolo + 40;
 
 // The plan fitted to the page; none when there is no plan.
-std::optional<Pianta> pianta_di(const Piano& piano, const Vista& vista) {
-    const std::size_t metri = metri_del_piano(piano);
-    if (metri == 0) {
+std::optional<Pianta> pianta_di(const TracciatoNeiByte* piano, const Vista& vista) {
+    if (piano == nullptr || piano->empty()) {
         return std::nullopt;
     }
-    return Pianta(piano, cima_pianta, vista.fino_a(static_cast<double>(metri) - 1));
+    return Pianta(*piano, cima_pianta, vista.fino_a(static_cast<double>(piano->size()) - 1));
 }
 
 // Where the part of the plan ends: under its scale bar, or under the words
@@ -870,8 +857,10 @@ void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Sta
     scritta(svg, {x_fine - 5, cima + 14}, "fine della linea", 11, "end", "bold");
 }
 
-void disegna_tutto(const Compilati& compilati, const Piano& piano, bool con_margine,
-                   const platform::Folder::Parte& uscita) {
+}  // namespace
+
+void disegno(const Compilati& compilati, const TracciatoNeiByte* piano, bool con_margine,
+             const platform::Folder::Parte& uscita) {
     const std::string linea_nome = nome_leggibile(compilati.tabella[voce::sfondi].nome);
     const std::string treno = nome_leggibile(compilati.tabella[voce::ripetizione].nome);
     const std::string titolo = linea_nome + ", treno " + treno;
@@ -897,18 +886,6 @@ void disegna_tutto(const Compilati& compilati, const Piano& piano, bool con_marg
     disegna_grafico(svg, compilati, elenco, vista, alto_grafico);
     svg.chiudi_gruppo();
     svg.chiudi();
-}
-
-}  // namespace
-
-void disegno(const Compilati& compilati, bool con_margine, const platform::Folder::Parte& uscita) {
-    const Tracciato* piano = compilati.tracciato ? &*compilati.tracciato : nullptr;
-    disegna_tutto(compilati, piano, con_margine, uscita);
-}
-
-void disegno(const Compilati& compilati, const TracciatoNeiByte* piano, bool con_margine,
-             const platform::Folder::Parte& uscita) {
-    disegna_tutto(compilati, piano, con_margine, uscita);
 }
 
 }  // namespace scenario::autore

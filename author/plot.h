@@ -18,10 +18,9 @@ namespace scenario::autore {
 // it is never whole in memory; `uscita` may throw to stop the drawing. The
 // end of the line is marked on the plan and the chart; what lies past it,
 // the margin of the cells and the plan, is drawn paler, or, without
-// `con_margine`, not at all.
-void disegno(const Compilati& compilati, bool con_margine, const platform::Folder::Parte& uscita);
-// The same with the plan read in place from its file's bytes, none when
-// `piano` is null; the plan of `compilati` is not looked at.
+// `con_margine`, not at all. The plan is drawn as read in place from its
+// file's bytes, none when `piano` is null; the plan of `compilati` is not
+// looked at.
 void disegno(const Compilati& compilati, const TracciatoNeiByte* piano, bool con_margine,
              const platform::Folder::Parte& uscita);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "author/plot.h"
@@ -494,9 +495,18 @@ TEST_F(Compilato, PlotNamesEveryStation) {
 // not numbers or lie far away, names with XML's reserved characters and
 // bytes outside ASCII.
 TEST(Disegno, OddContentStillGivesADrawing) {
+    // The plan, when there is one, drawn from its file's bytes, as plot draws it.
     const auto disegno_intero = [](const Compilati& compilati) {
+        std::string byte;
+        std::optional<TracciatoNeiByte> piano;
+        if (compilati.tracciato) {
+            Modello modello;
+            modello.tracciato = *compilati.tracciato;
+            byte = byte_tracciato(modello);
+            piano.emplace(byte);
+        }
         std::string svg;
-        disegno(compilati, true, [&svg](std::string_view parte) { svg += parte; });
+        disegno(compilati, piano ? &*piano : nullptr, true, [&svg](std::string_view parte) { svg += parte; });
         return svg;
     };
     const std::string vuoto = disegno_intero(Compilati{});
