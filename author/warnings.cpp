@@ -320,6 +320,9 @@ void Giudice::maiuscole(const CampoLetto& campo, const ParolaChiave& parola) {
             sbagliate.emplace_back(scritto.find(voluta), voluta);
         }
     }
+    if (sbagliate.empty()) {
+        return;  // both words as they must be: not a matter of capitals
+    }
     std::sort(sbagliate.begin(), sbagliate.end());
     std::string parole;
     for (const auto& [dove, voluta] : sbagliate) {
