@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/disk_folder.h"
@@ -95,24 +96,41 @@ void richiedi_cartella(const fs::path& cartella) {
     }
 }
 
+std::vector<Identita> scenari_nella_cartella(const fs::path& cartella) {
+    // Each compiled scenario has its table, NOME_NUMERO.sim; the train's
+    // number is taken as what follows the last "_".
+    std::vector<Identita> scenari;
+    std::error_code errore;
+    for (const auto& voce : fs::directory_iterator(cartella, errore)) {
+        const std::string nome = voce.path().filename().string();
+        const std::size_t separatore = nome.rfind('_');
+        if (nome.ends_with(".sim") && separatore != std::string::npos && separatore > 0) {
+            scenari.push_back({nome.substr(0, separatore),
+                               nome.substr(separatore + 1, nome.size() - separatore - 5)});
+        }
+    }
+    std::sort(scenari.begin(), scenari.end(), [](const Identita& a, const Identita& b) {
+        return std::tie(a.linea, a.treno) < std::tie(b.linea, b.treno);
+    });
+    return scenari;
+}
+
+namespace {
+
+// The options that name a scenario of the folder, for a message.
+std::string opzioni_di(const Identita& id) {
+    return "--linea \"" + id.linea + "\" --treno \"" + id.treno + "\"";
+}
+
+}  // namespace
+
 void richiedi_scenario(const fs::path& cartella, const Identita& id) {
     richiedi_cartella(cartella);
     std::error_code errore;
     if (fs::exists(cartella / nome_celle_compilate(id), errore)) {
         return;
     }
-    // Each compiled scenario has its table, NOME_NUMERO.sim; the train's
-    // number is taken as what follows the last "_".
-    std::vector<std::string> altri;
-    for (const auto& voce : fs::directory_iterator(cartella, errore)) {
-        const std::string nome = voce.path().filename().string();
-        const std::size_t separatore = nome.rfind('_');
-        if (nome.ends_with(".sim") && separatore != std::string::npos && separatore > 0) {
-            altri.push_back("--linea \"" + nome.substr(0, separatore) + "\" --treno \"" +
-                            nome.substr(separatore + 1, nome.size() - separatore - 5) + "\"");
-        }
-    }
-    std::sort(altri.begin(), altri.end());
+    const std::vector<Identita> altri = scenari_nella_cartella(cartella);
     std::string messaggio = "nella cartella " + cartella.string() + " non c'e' lo scenario compilato della linea \"" +
                             id.linea + "\" e del treno \"" + id.treno + "\" (manca " +
                             nome_celle_compilate(id) + ")";
@@ -121,7 +139,7 @@ void richiedi_scenario(const fs::path& cartella, const Identita& id) {
     }
     for (std::size_t i = 0; i < altri.size(); ++i) {
         const char* primo = altri.size() == 1 ? "; c'e' quello di " : "; ci sono quelli di ";
-        messaggio += (i == 0 ? primo : ", ") + altri[i];
+        messaggio += (i == 0 ? primo : ", ") + opzioni_di(altri[i]);
     }
     throw ErroreFile(messaggio);
 }
@@ -138,6 +156,29 @@ Identita identita_da(const Argomenti& argomenti, const Identita& predefinita) {
     if (nome_celle_compilate(id) == nome_piano_compilato(id)) {
         throw ErroreUso("il treno \"" + id.treno +
                         "\" darebbe alle celle il nome del file del tracciato");
+    }
+    return id;
+}
+
+Identita identita_nella_cartella(const Argomenti& argomenti, const fs::path& cartella) {
+    const Identita id = identita_da(argomenti);
+    std::error_code errore;
+    if (argomenti.ha("--linea") || argomenti.ha("--treno") ||
+        fs::exists(cartella / nome_celle_compilate(id), errore)) {
+        return id;
+    }
+    const std::vector<Identita> scenari = scenari_nella_cartella(cartella);
+    if (scenari.size() == 1) {
+        return identita_da(argomenti, scenari.front());
+    }
+    if (scenari.size() > 1) {
+        std::string messaggio = "nella cartella " + cartella.string() + " ci sono " +
+                                std::to_string(scenari.size()) +
+                                " scenari compilati: scegline uno con ";
+        for (std::size_t i = 0; i < scenari.size(); ++i) {
+            messaggio += (i == 0 ? "" : i + 1 == scenari.size() ? " o " : ", ") + opzioni_di(scenari[i]);
+        }
+        throw ErroreUso(messaggio);
     }
     return id;
 }

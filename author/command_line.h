@@ -64,6 +64,10 @@ std::string nome_valido(std::string_view opzione, const std::string& valore);
 // A folder that must exist; ErroreFile saying what it is otherwise.
 void richiedi_cartella(const std::filesystem::path& cartella);
 
+// The line and train of each compiled scenario in the folder, by the name of
+// its table (NOME_NUMERO.sim), in order; none for a folder that cannot be read.
+std::vector<Identita> scenari_nella_cartella(const std::filesystem::path& cartella);
+
 // A folder that must hold the compiled scenario of `id` (its cells); when it
 // does not, ErroreFile saying so and naming the --linea and --treno of the
 // scenarios that are there.
@@ -73,6 +77,11 @@ void richiedi_scenario(const std::filesystem::path& cartella, const Identita& id
 // `predefinita` stands for whichever of the two options is not given.
 Identita identita_da(const Argomenti& argomenti,
                      const Identita& predefinita = identita_scenario());
+
+// The scenario of a folder a command reads: that of --linea and --treno when
+// either is given or this scenario's is there, otherwise the folder's only
+// compiled scenario; ErroreUso naming the choices when there are several.
+Identita identita_nella_cartella(const Argomenti& argomenti, const std::filesystem::path& cartella);
 
 // The most the tool reads of a file: far more than any description of the
 // longest line the compiler takes (1000000 m: a curve at every metre would

@@ -99,6 +99,8 @@ constexpr Comando elenco[] = {
                           e' l'uscita standard (predefinito: l'uscita
                           standard)
       --linea, --treno    i nomi dei file compilati, come per compile
+                          (predefiniti: quelli di questo scenario se c'e',
+                          se no quelli dell'unico scenario della CARTELLA)
       --senza-margine     si ferma alla fine della linea: il margine non e'
                           disegnato
 )",
@@ -128,7 +130,7 @@ constexpr Comando elenco[] = {
                           disegno, e "-" non vale)
       --porta N           porta di --watch su 127.0.0.1 (predefinita: una
                           libera)
-      --linea, --treno    i nomi dei file compilati, come per compile
+      --linea, --treno    i nomi dei file compilati, come per plot
       --senza-tracciato   con --watch, compila senza tracciato
 )",
      esegui_view},
@@ -145,7 +147,7 @@ constexpr Comando elenco[] = {
       -o CARTELLA_USCITA  cartella, gia' esistente, delle descrizioni
                           (predefinita: la cartella corrente)
       --linea, --treno    i nomi dei file compilati e delle descrizioni, come
-                          per compile
+                          per plot
 )",
      esegui_decompile},
     {"lsp", "[--stdio]",

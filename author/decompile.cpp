@@ -55,7 +55,7 @@ int esegui_decompile(std::span<const std::string> argomenti, std::ostream& uscit
     static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
     const Argomenti separati = separa(argomenti, "decompile", opzioni);
     richiedi_file(separati, {"CARTELLA"});
-    const Identita id = identita_da(separati);
+    const Identita id = identita_nella_cartella(separati, separati.file.front());
     const std::string* cartella_uscita = separati.valore("-o");
     const fs::path destinazione = cartella_uscita != nullptr ? fs::path(*cartella_uscita) : fs::path(".");
     richiedi_cartella(destinazione);

@@ -173,7 +173,7 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita,
     const Argomenti separati = separa(argomenti, "plot", opzioni);
     richiedi_file(separati, {"CARTELLA"});
     const fs::path cartella = separati.file.front();
-    const Identita id = identita_da(separati);
+    const Identita id = identita_nella_cartella(separati, cartella);
     rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
     const Compilati compilati = celle_e_tabella(cartella, id);
     // The plan is drawn from its file's bytes, read in place: never whole

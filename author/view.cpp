@@ -85,7 +85,7 @@ int esegui_view(std::span<const std::string> argomenti, std::ostream& uscita, st
     }
     richiedi_file(separati, {"CARTELLA"});
     const fs::path cartella = separati.file.front();
-    const Identita id = identita_da(separati);
+    const Identita id = identita_nella_cartella(separati, cartella);
     rifiuta_se_scrive_i_compilati(separati.valore("-o"), cartella, id);
     int stato_lettura = stato::pulito;
     StatoPagina stato;

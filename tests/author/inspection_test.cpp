@@ -279,6 +279,49 @@ TEST(Ispezione, ArgumentsAndNamesThatDoNotFitAreRefused) {
     }
 }
 
+// A folder with one compiled scenario, not this one: plot, view and
+// decompile find it without --linea and --treno. With a second one beside
+// it, they name both and read neither.
+TEST(Ispezione, TheOnlyScenarioOfAFolderNeedsNoNames) {
+    const test::Descrizioni scenario = test::descrizioni_scenario();
+    test::CartellaTemporanea sorgenti;
+    test::CartellaTemporanea cartella;
+    test::CartellaTemporanea uscita;
+    test::scrivi(sorgenti / "linea.txt", scenario.linea);
+    test::scrivi(sorgenti / "treno.txt", scenario.treno);
+    const auto compila_treno = [&](const std::string& treno) {
+        const Esito esito = strumento({"compile", (sorgenti / "linea.txt").string(),
+                                       (sorgenti / "treno.txt").string(), "-o", cartella.percorso().string(),
+                                       "--linea", "Linea B", "--treno", treno});
+        ASSERT_EQ(esito.stato, stato::pulito) << esito.errori;
+    };
+    compila_treno("7");
+    const std::string dove = cartella.percorso().string();
+
+    const Esito nominato = strumento({"plot", dove, "--linea", "Linea B", "--treno", "7"});
+    ASSERT_EQ(nominato.stato, stato::pulito) << nominato.errori;
+    const Esito trovato = strumento({"plot", dove});
+    EXPECT_EQ(trovato.stato, stato::pulito) << trovato.errori;
+    EXPECT_EQ(trovato.uscita, nominato.uscita);
+    EXPECT_EQ(strumento({"view", dove}).stato, stato::pulito);
+    const Esito decompilato = strumento({"decompile", dove, "-o", uscita.percorso().string()});
+    EXPECT_EQ(decompilato.stato, stato::pulito) << decompilato.errori;
+    EXPECT_TRUE(fs::exists(uscita / "Linea B_linea.txt"));
+    EXPECT_TRUE(fs::exists(uscita / "Linea B_7-.txt"));
+
+    compila_treno("8");
+    for (const char* comando : {"plot", "view", "decompile"}) {
+        const Esito esito = strumento({comando, dove});
+        EXPECT_EQ(esito.stato, stato::fallito);
+        EXPECT_EQ(esito.uscita, "");
+        EXPECT_NE(esito.errori.find("nella cartella " + dove +
+                                    " ci sono 2 scenari compilati: scegline uno con --linea \"Linea B\" "
+                                    "--treno \"7\" o --linea \"Linea B\" --treno \"8\"\n"),
+                  std::string::npos)
+            << esito.errori;
+    }
+}
+
 // Rows of cells with known content: gradient 5 in cells 0 to 59, speed
 // 90 km/h from cell 1, adhesion 100 to cell 39 and 96 from 40, stretch type 2
 // in cells 7 to 16 and 3 from 20; the stop of the first station, the
