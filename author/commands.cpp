@@ -162,21 +162,21 @@ constexpr Comando elenco[] = {
      lsp::esegui_lsp},
 };
 
-constexpr std::string_view introduzione =
+constexpr std::string_view sintassi =
     R"(uso: scenario-tool COMANDO ARGOMENTI [OPZIONI]
      scenario-tool --help | --version
+)";
 
-Compila la descrizione di una linea e quella di un treno con lo stesso
+constexpr std::string_view descrizione_strumento =
+    R"(Compila la descrizione di una linea e quella di un treno con lo stesso
 compilatore del programma dello scenario, e dice dove sono gli errori; mostra
 che cosa c'e' nei file compilati. Il formato delle due descrizioni (ogni
 parola chiave e ogni campo con unita' e limiti, le regole delle celle, ogni
 codice di errore) e' spiegato in docs/description-format.md, tra i sorgenti
 del progetto.
-
-comandi:
 )";
 
-constexpr std::string_view conclusione =
+constexpr std::string_view opzioni_comuni =
     R"(
 opzioni di ogni comando:
   -h, --help          mostra questo aiuto
@@ -184,7 +184,10 @@ opzioni di ogni comando:
   --                  fine delle opzioni: quello che segue e' un file, anche
                       se comincia con "-"
 
-Le descrizioni e i file compilati letti devono essere file regolari di al
+)";
+
+constexpr std::string_view note =
+    R"(Le descrizioni e i file compilati letti devono essere file regolari di al
 piu' 64 MiB. Un file compilato e' sostituito solo quando il nuovo e' completo
 e scritto sul disco; i tre file di una compilazione cambiano insieme.
 
@@ -219,7 +222,8 @@ stato di uscita:
 
 constexpr std::size_t larghezza_aiuto = 79;
 
-// The pieces of a usage: words, and bracketed groups kept whole.
+}  // namespace
+
 std::vector<std::string_view> pezzi_di(std::string_view uso) {
     std::vector<std::string_view> pezzi;
     std::size_t inizio = 0;
@@ -239,13 +243,11 @@ std::vector<std::string_view> pezzi_di(std::string_view uso) {
     return pezzi;
 }
 
-// `testa` and then the pieces of `uso`, wrapped before a piece that would
-// pass the help's width, the lines after the first lined up after `testa`.
-std::string a_capo(std::string testa, std::string_view uso) {
+std::string a_capo(std::string testa, std::string_view uso, std::size_t larghezza) {
     const std::size_t rientro = testa.size();
     std::size_t colonna = rientro;
     for (const std::string_view pezzo : pezzi_di(uso)) {
-        if (colonna + 1 + pezzo.size() > larghezza_aiuto && colonna > rientro) {
+        if (colonna + 1 + pezzo.size() > larghezza && colonna > rientro) {
             testa.append("\n").append(rientro, ' ');
             colonna = rientro;
         }
@@ -255,9 +257,11 @@ std::string a_capo(std::string testa, std::string_view uso) {
     return testa;
 }
 
+namespace {
+
 // "  NOME USO", the lines after the first lined up after the name.
 std::string intestazione(const Comando& comando) {
-    return a_capo("  " + std::string(comando.nome), comando.uso) + "\n";
+    return a_capo("  " + std::string(comando.nome), comando.uso, larghezza_aiuto) + "\n";
 }
 
 }  // namespace
@@ -277,22 +281,32 @@ std::string_view versione() {
 }
 
 std::string aiuto() {
-    std::string testo(introduzione);
+    std::string testo = std::string(sintassi) + "\n" + std::string(descrizione_strumento) + "\ncomandi:\n";
     for (const Comando& comando : elenco) {
         testo.append("\n").append(intestazione(comando)).append(comando.spiegazione);
     }
-    return testo.append(conclusione);
+    return testo.append(opzioni_comuni).append(note);
+}
+
+std::string aiuto_comando(const Comando& comando) {
+    return uso_breve(&comando) + "\n\n" + std::string(comando.spiegazione) + std::string(opzioni_comuni);
+}
+
+ParteAiuto parti_aiuto() {
+    return {sintassi, descrizione_strumento, opzioni_comuni, note};
 }
 
 std::string uso_breve(const Comando* comando) {
     if (comando != nullptr) {
-        return a_capo("uso: " + std::string(nome_strumento) + " " + std::string(comando->nome), comando->uso);
+        return a_capo("uso: " + std::string(nome_strumento) + " " + std::string(comando->nome), comando->uso,
+                      larghezza_aiuto);
     }
     std::string tutti = std::string(nome_strumento) + " COMANDO ..., COMANDO uno tra";
     for (const Comando& c : elenco) {
         tutti.append(&c == elenco ? " " : ", ").append(c.nome);
     }
-    return a_capo("uso:", tutti.append("; ").append(nome_strumento).append(" --help spiega tutto"));
+    return a_capo("uso:", tutti.append("; ").append(nome_strumento).append(" --help spiega tutto"),
+                  larghezza_aiuto);
 }
 
 }  // namespace scenario::autore

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scenario::autore {
 
@@ -25,6 +26,13 @@ struct Comando {
 
 std::span<const Comando> comandi();
 
+// The pieces of a usage: words, and bracketed groups kept whole.
+std::vector<std::string_view> pezzi_di(std::string_view uso);
+
+// `testa` and then the pieces of `uso`, wrapped before a piece that would
+// pass `larghezza`, the lines after the first lined up after `testa`.
+std::string a_capo(std::string testa, std::string_view uso, std::size_t larghezza);
+
 // The command of that name, or none.
 const Comando* comando_di_nome(std::string_view nome);
 
@@ -33,6 +41,20 @@ std::string_view versione();
 
 // The whole help.
 std::string aiuto();
+
+// The help of one command alone: its usage, its paragraph and the options
+// every command takes.
+std::string aiuto_comando(const Comando& comando);
+
+// The pieces of the whole help around the commands' entries, for the manual
+// page made from the same text.
+struct ParteAiuto {
+    std::string_view sintassi;        // "uso: ..." lines
+    std::string_view descrizione;     // what the tool is, one paragraph
+    std::string_view opzioni_comuni;  // the options of every command, after a blank line
+    std::string_view note;            // files, messages and exit status
+};
+ParteAiuto parti_aiuto();
 
 // The one line of usage after a mistake: the command's own when it is known,
 // otherwise the names of all of them.

@@ -240,7 +240,9 @@ int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::os
         });
     };
     if (chiesto({"-h", "--help"})) {
-        uscita << aiuto();
+        // After a command's name, that command's help alone.
+        const Comando* comando = argomenti.empty() ? nullptr : comando_di_nome(argomenti.front());
+        uscita << (comando != nullptr ? aiuto_comando(*comando) : aiuto());
         return scritto(stato::pulito, uscita, errori);
     }
     if (chiesto({"--version"})) {

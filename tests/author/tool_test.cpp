@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "author/command_line.h"
+#include "author/commands.h"
 #include "compiler/error_codes.h"
 #include "compiler/compiler.h"
 #include "platform/memory_folder.h"
@@ -548,7 +549,7 @@ TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
 // reference of the description format.
 TEST(Strumento, HelpExplainsEveryCommandAndOption) {
     for (const auto& argomenti :
-         {std::vector<std::string>{"--help"}, std::vector<std::string>{"compile", "-h"}}) {
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h", "compile"}}) {
         const Esito esito = strumento(argomenti);
         EXPECT_EQ(esito.stato, stato::pulito);
         EXPECT_EQ(esito.errori, "");
@@ -559,6 +560,32 @@ TEST(Strumento, HelpExplainsEveryCommandAndOption) {
               "--version",
               "docs/description-format.md"}) {
             EXPECT_NE(esito.uscita.find(parola), std::string::npos) << parola;
+        }
+    }
+}
+
+// After a command's name, the help is that command's alone: its usage, its
+// paragraph and the options of every command, within the help's width.
+TEST(Strumento, ACommandsHelpIsItsAlone) {
+    const Esito compile = strumento({"compile", "-h"});
+    EXPECT_EQ(compile.stato, stato::pulito);
+    EXPECT_EQ(compile.errori, "");
+    EXPECT_EQ(compile.uscita.rfind("uso: scenario-tool compile FILE_LINEA FILE_TRENO [-o CARTELLA]", 0), 0u)
+        << compile.uscita;
+    for (const char* parola : {"--avvisi-come-errori  stato di uscita 1", "\nopzioni di ogni comando:\n",
+                               "--version           scrive la versione"}) {
+        EXPECT_NE(compile.uscita.find(parola), std::string::npos) << parola;
+    }
+    for (const char* altro : {"\n  check ", "\n  dump ", "profile", "stato di uscita:"}) {
+        EXPECT_EQ(compile.uscita.find(altro), std::string::npos) << altro;
+    }
+    for (const Comando& comando : comandi()) {
+        const Esito esito = strumento({std::string(comando.nome), "--help"});
+        EXPECT_EQ(esito.uscita, aiuto_comando(comando));
+        EXPECT_NE(esito.uscita.find(comando.spiegazione), std::string::npos) << comando.nome;
+        std::istringstream righe(esito.uscita);
+        for (std::string riga; std::getline(righe, riga);) {
+            EXPECT_LE(riga.size(), 79u) << riga;
         }
     }
 }
