@@ -1,0 +1,85 @@
+# What is installed, and the packages made of it with CPack: a Debian package
+# on Linux, a zip on Windows (`cmake --workflow --preset package`).
+
+# The scenario program writes its six files beside itself, whatever the
+# current folder: on Linux it is kept off the PATH, in the package's own
+# folder, where a driver copies it from into the simulator's folder. The
+# tool is a command like any other. On Windows both stand at the top of the
+# zip.
+if(WIN32)
+    set(SCENARIO_CARTELLA_PROGRAMMA ${SCENARIO_CARTELLA_PROGRAMMI})
+else()
+    set(SCENARIO_CARTELLA_PROGRAMMA lib/${SCENARIO_PACCHETTO})
+endif()
+install(TARGETS scenario RUNTIME DESTINATION ${SCENARIO_CARTELLA_PROGRAMMA})
+install(TARGETS scenario-tool RUNTIME DESTINATION ${SCENARIO_CARTELLA_PROGRAMMI})
+
+# The documents: as they are on Linux; on Windows as text files, which any
+# Windows machine opens, with a first page saying where to begin.
+set(SCENARIO_DOCUMENTI README.md docs/description-format.md docs/performance.md docs/fuzzing.md)
+if(WIN32)
+    foreach(documento IN LISTS SCENARIO_DOCUMENTI)
+        get_filename_component(nome ${documento} NAME_WE)
+        install(FILES ${documento} DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI} RENAME ${nome}.txt)
+    endforeach()
+    install(FILES packaging/INIZIA-QUI.txt DESTINATION .)
+else()
+    install(FILES ${SCENARIO_DOCUMENTI} DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI})
+endif()
+install(FILES docs/scenario.svg docs/view.png DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI})
+
+if(NOT CMAKE_CROSSCOMPILING)
+    # The manual pages, compressed as man reads them. Both say folders known
+    # only when installing: the tool's page is written again for them, and
+    # the program's says where the program is.
+    set(SCENARIO_INSTALLATI ${PROJECT_BINARY_DIR}/man/installati)
+    install(CODE "
+        file(MAKE_DIRECTORY ${SCENARIO_INSTALLATI})
+        execute_process(COMMAND $<TARGET_FILE:scenario_manual> ${SCENARIO_INSTALLATI}/scenario-tool.1
+            ${SCENARIO_INSTALLATI}/scenario-tool.bash
+            \${CMAKE_INSTALL_PREFIX}/${SCENARIO_CARTELLA_DOCUMENTI} COMMAND_ERROR_IS_FATAL ANY)
+        set(SCENARIO_PROGRAMMA \"\${CMAKE_INSTALL_PREFIX}/${SCENARIO_CARTELLA_PROGRAMMA}/scenario\")
+        set(PROJECT_VERSION ${PROJECT_VERSION})
+        configure_file(${PROJECT_SOURCE_DIR}/packaging/scenario.1.in ${SCENARIO_INSTALLATI}/scenario.1 @ONLY)
+        foreach(pagina scenario scenario-tool)
+            execute_process(COMMAND gzip -9 -n -c ${SCENARIO_INSTALLATI}/\${pagina}.1
+                OUTPUT_FILE ${SCENARIO_INSTALLATI}/\${pagina}.1.gz COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+        execute_process(COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog
+            OUTPUT_FILE ${SCENARIO_INSTALLATI}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)")
+    install(FILES ${SCENARIO_INSTALLATI}/scenario.1.gz ${SCENARIO_INSTALLATI}/scenario-tool.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${SCENARIO_INSTALLATI}/scenario-tool.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME scenario-tool)
+    # Debian wants the package's copyright and its history beside its documents.
+    install(FILES packaging/copyright ${SCENARIO_INSTALLATI}/changelog.gz
+        DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI})
+endif()
+
+set(CPACK_PACKAGE_NAME ${SCENARIO_PACCHETTO})
+set(CPACK_PACKAGE_VENDOR "Orvalla")
+set(CPACK_PACKAGE_CONTACT "Orvalla scenario <scenario@orvalla.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "scenario generator of a metro train-driving simulator, and its authors' tool")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME ${SCENARIO_PACCHETTO}-${PROJECT_VERSION}-windows)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # Its first line is the summary above; these are the lines after it.
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+        "scenario-tool compiles the line and train descriptions of a scenario with
+the compiler of the scenario program, tells where their errors are, shows
+the compiled files in words, drawings and an interactive page, and serves
+editors as a language server. The scenario program, which writes its files
+beside itself, is in /usr/lib/${SCENARIO_PACCHETTO}/, to be copied into the
+simulator's folder.")
+endif()
+include(CPack)
