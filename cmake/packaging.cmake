@@ -28,6 +28,16 @@ else()
 endif()
 install(FILES docs/scenario.svg docs/view.png DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI})
 
+# The editor extension, for those who want it: on Windows beside the
+# programs, on Linux with the package's other data.
+if(SCENARIO_VSIX)
+    if(WIN32)
+        install(FILES ${SCENARIO_VSIX} DESTINATION .)
+    else()
+        install(FILES ${SCENARIO_VSIX} DESTINATION ${CMAKE_INSTALL_DATADIR}/${SCENARIO_PACCHETTO})
+    endif()
+endif()
+
 if(NOT CMAKE_CROSSCOMPILING)
     # The manual pages, compressed as man reads them. Both say folders known
     # only when installing: the tool's page is written again for them, and
