@@ -72,12 +72,14 @@ set(CPACK_PACKAGE_CONTACT "Orvalla scenario <scenario@orvalla.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "scenario generator of a metro train-driving simulator, and its authors' tool")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
-set(CPACK_STRIP_FILES ON)
 if(WIN32)
+    # The programs are linked without symbols already, and a strip of its
+    # own would make the zip's tool differ from the one its extension holds.
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME ${SCENARIO_PACCHETTO}-${PROJECT_VERSION}-windows)
 else()
     set(CPACK_GENERATOR DEB)
+    set(CPACK_STRIP_FILES ON)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION devel)
