@@ -17,7 +17,7 @@
 //   description, then those of no line), except that the error the
 //   compilation ends with, when there is one, is always the last error.
 // - `codice` is the error's number ("25") or the warning's name
-//   ("valori-mancanti"), the same as in the README's tables; a note has
+//   ("valori-mancanti"), the same as in the author's guide's tables; a note has
 //   the code of the error it follows.
 // - The names of warnings, the numbers of errors and the members below stay
 //   as they are; new members and new warning kinds may be added.

@@ -215,11 +215,11 @@ std::vector<std::vector<std::string>> righe_tabella(const std::string& testo,
     return righe;
 }
 
-// The README's two tables are the table of codes, row by row; the format
-// reference names every code of it and no other.
-TEST(TabellaDeiCodici, TheReadmeAndTheReferenceHoldIt) {
-    const std::string readme = test::dati_attesi("../README.md");
-    const auto righe_avvisi = righe_tabella(readme, "| Name | Meaning |");
+// The author's guide's two tables are the table of codes, row by row; the
+// format reference names every code of it and no other.
+TEST(TabellaDeiCodici, TheGuideAndTheReferenceHoldIt) {
+    const std::string guida = test::dati_attesi("../docs/authors-guide.md");
+    const auto righe_avvisi = righe_tabella(guida, "| Name | Meaning |");
     ASSERT_EQ(righe_avvisi.size(), avvisi.size());
     for (std::size_t i = 0; i < avvisi.size(); ++i) {
         std::string nome(1, '`');
@@ -227,7 +227,7 @@ TEST(TabellaDeiCodici, TheReadmeAndTheReferenceHoldIt) {
         EXPECT_EQ(righe_avvisi[i],
                   (std::vector<std::string>{nome, std::string(avvisi[i].significato)}));
     }
-    const auto righe_codici = righe_tabella(readme, "| Code | Meaning |");
+    const auto righe_codici = righe_tabella(guida, "| Code | Meaning |");
     ASSERT_EQ(righe_codici.size(), codici.size());
     for (std::size_t i = 0; i < codici.size(); ++i) {
         EXPECT_EQ(righe_codici[i], (std::vector<std::string>{std::to_string(codici[i].numero),
