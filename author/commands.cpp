@@ -49,7 +49,7 @@ constexpr Comando elenco[] = {
       --senza-tracciato   compila senza tracciato: le righe delle curve non
                           sono lette e il file del tracciato non e' scritto
       -WNOME, -Wno-NOME   da' o non da' gli avvisi di quel NOME (tutti sono
-                          dati; i nomi sono nel README)
+                          dati; i nomi sono in docs/authors-guide.md)
       --avvisi-come-errori  stato di uscita 1 anche per un solo avviso
       --formato FORMATO   testo (predefinito: una riga ciascuno sull'errore
                           standard), json o sarif (SARIF 2.1.0), sull'uscita

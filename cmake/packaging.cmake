@@ -14,19 +14,23 @@ endif()
 install(TARGETS scenario RUNTIME DESTINATION ${SCENARIO_CARTELLA_PROGRAMMA})
 install(TARGETS scenario-tool RUNTIME DESTINATION ${SCENARIO_CARTELLA_PROGRAMMI})
 
-# The documents: as they are on Linux; on Windows as text files, which any
-# Windows machine opens, with a first page saying where to begin.
-set(SCENARIO_DOCUMENTI README.md docs/description-format.md docs/performance.md docs/fuzzing.md)
+# The documents, laid out as in the sources, the README and its pages in
+# docs/, so that its links lead to them: as they are on Linux; on Windows as
+# text files, which any Windows machine opens, beside a first page saying
+# where to begin.
+file(GLOB SCENARIO_PAGINE CONFIGURE_DEPENDS docs/*.md)
 if(WIN32)
-    foreach(documento IN LISTS SCENARIO_DOCUMENTI)
-        get_filename_component(nome ${documento} NAME_WE)
-        install(FILES ${documento} DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI} RENAME ${nome}.txt)
+    install(FILES README.md DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI} RENAME README.txt)
+    foreach(pagina IN LISTS SCENARIO_PAGINE)
+        get_filename_component(nome ${pagina} NAME_WE)
+        install(FILES ${pagina} DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI}/docs RENAME ${nome}.txt)
     endforeach()
     install(FILES packaging/INIZIA-QUI.txt DESTINATION .)
 else()
-    install(FILES ${SCENARIO_DOCUMENTI} DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI})
+    install(FILES README.md DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI})
+    install(FILES ${SCENARIO_PAGINE} DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI}/docs)
 endif()
-install(FILES docs/scenario.svg docs/view.png DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI})
+install(FILES docs/scenario.svg docs/view.png DESTINATION ${SCENARIO_CARTELLA_DOCUMENTI}/docs)
 
 # The editor extension, for those who want it: on Windows beside the
 # programs, on Linux with the package's other data.
