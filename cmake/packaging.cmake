@@ -99,3 +99,25 @@ beside itself, is in /usr/lib/${SCENARIO_PACCHETTO}/, to be copied into the
 simulator's folder.")
 endif()
 include(CPack)
+
+# The Windows zip is made by the same command as the Debian package
+# (`cmake --workflow --preset package`): the cross build beside this one,
+# configured, built and packed by its own presets. Without the cross
+# compiler there is no zip, and its test says so.
+if(NOT CMAKE_CROSSCOMPILING)
+    find_program(SCENARIO_MINGW x86_64-w64-mingw32-g++)
+    if(SCENARIO_MINGW)
+        add_custom_target(pacchetto-windows
+            COMMAND ${CMAKE_COMMAND} --preset windows
+            COMMAND ${CMAKE_COMMAND} --build --preset windows
+            COMMAND ${CMAKE_CPACK_COMMAND} --preset windows
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            COMMENT "Making the Windows zip in build/windows/packages"
+            USES_TERMINAL VERBATIM)
+    else()
+        add_custom_target(pacchetto-windows
+            COMMAND ${CMAKE_COMMAND} -E echo
+                "no Windows zip: no x86_64-w64-mingw32-g++ (apt-get install g++-mingw-w64-x86-64 googletest)"
+            VERBATIM)
+    endif()
+endif()

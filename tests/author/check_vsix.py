@@ -32,6 +32,7 @@ with zipfile.ZipFile(vsix) as archivio:
         "[Content_Types].xml",
         "extension.vsixmanifest",
         "extension/package.json",
+        "extension/LICENSE.txt",
         "extension/language-configuration.json",
         "extension/dist/extension.js",
         "extension/syntaxes/scenario.tmLanguage.json",
