@@ -200,8 +200,9 @@ con la riga e la colonna (da 1, in byte) del campo di cui parlano:
   FILE:RIGA:COLONNA: nota: CHE COSA NON E' STATO LETTO
   FILE:RIGA:COLONNA: avviso: SIGNIFICATO [-WNOME]
 e in fondo quanti errori e avvisi. L'ultima riga di errore e' il codice
-della compilazione; gli errori fatali (1250, 1251) non hanno riga. Un avviso
-dice dove la descrizione e' letta diversamente da come appare (valori in
+della compilazione; gli errori fatali (1250, 1251) sono alla riga che ha
+messo l'oggetto della cella 1, nella descrizione da cui viene (senza riga
+se la cella 1 e' vuota). Un avviso dice dove la descrizione e' letta diversamente da come appare (valori in
 meno o in piu', parola chiave sconosciuta, numero che non e' un numero...).
 
 Un file compilato troncato o incoerente e' segnalato con il byte dove smette

@@ -234,8 +234,10 @@ int esegui_check(std::span<const std::string> argomenti, std::ostream& uscita,
 
 int esegui(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {
     const std::string prefisso = std::string(nome_strumento) + ": ";
-    const auto chiesto = [argomenti](std::initializer_list<std::string_view> opzioni) {
-        return std::any_of(argomenti.begin(), argomenti.end(), [opzioni](const std::string& a) {
+    // Past "--" every argument is a file's name, even one that reads as -h.
+    const auto fine_opzioni = std::find(argomenti.begin(), argomenti.end(), "--");
+    const auto chiesto = [&argomenti, fine_opzioni](std::initializer_list<std::string_view> opzioni) {
+        return std::any_of(argomenti.begin(), fine_opzioni, [opzioni](const std::string& a) {
             return std::find(opzioni.begin(), opzioni.end(), a) != opzioni.end();
         });
     };

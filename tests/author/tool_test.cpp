@@ -590,6 +590,15 @@ TEST(Strumento, ACommandsHelpIsItsAlone) {
     }
 }
 
+// Past "--" a name that reads as an option is a file's: no help, and the
+// file it names is looked for.
+TEST(Strumento, AHelpFlagPastTheEndOfTheOptionsIsAFile) {
+    const Esito esito = strumento({"check", "--", "-h", "--version"});
+    EXPECT_EQ(esito.stato, stato::fallito);
+    EXPECT_EQ(esito.uscita, "");
+    EXPECT_EQ(esito.errori.rfind("scenario-tool: impossibile leggere -h", 0), 0u) << esito.errori;
+}
+
 TEST(Strumento, VersionIsTheProjects) {
     for (const auto& argomenti :
          {std::vector<std::string>{"--version"}, std::vector<std::string>{"plot", "--version"}}) {
