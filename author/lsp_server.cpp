@@ -66,9 +66,11 @@ struct MetodoSconosciuto : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-int64_t intero(const json& valore) {
+// The field `nome` of an object, which must be an integer.
+int64_t intero(const json& oggetto, const char* nome) {
+    const json& valore = oggetto.at(nome);
     if (!valore.is_number_integer()) {
-        throw ParametriNonValidi("un numero intero atteso, non " + valore.dump());
+        throw ParametriNonValidi(std::string("\"") + nome + "\" non e' un numero intero");
     }
     return valore.get<int64_t>();
 }
@@ -80,7 +82,7 @@ struct Posizione {
 };
 
 Posizione posizione_di(const json& posizione) {
-    return {intero(posizione.at("line")), intero(posizione.at("character"))};
+    return {intero(posizione, "line"), intero(posizione, "character")};
 }
 
 // One content change of a didChange: the whole text, or a range of it.
@@ -280,7 +282,7 @@ void Server::apri(const json& parametri) {
     const json& aperto = parametri.at("textDocument");
     const std::string uri = aperto.at("uri").get<std::string>();
     std::string testo = in_byte(aperto.at("text").get<std::string>());
-    const int64_t versione = aperto.contains("version") ? intero(aperto["version"]) : 0;
+    const int64_t versione = aperto.contains("version") ? intero(aperto, "version") : 0;
     PercorsoDaUri da_uri = percorso_da_uri(uri);
     Documento& d = documenti_[uri];
     d.percorso = da_uri.percorso ? std::optional(normale(percorso_utf8(*da_uri.percorso))) : std::nullopt;
@@ -294,7 +296,7 @@ void Server::apri(const json& parametri) {
 void Server::cambia(const json& parametri) {
     Documento& d = documento_dei_parametri(parametri);
     const json& cambiato = parametri["textDocument"];
-    const int64_t versione = cambiato.contains("version") ? intero(cambiato["version"]) : d.versione;
+    const int64_t versione = cambiato.contains("version") ? intero(cambiato, "version") : d.versione;
     std::vector<Modifica> modifiche = modifiche_di(parametri);
     for (Modifica& modifica : modifiche) {
         if (!modifica.intervallo) {

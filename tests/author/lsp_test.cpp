@@ -582,15 +582,19 @@ TEST_F(ServerLsp, AChangeIsAppliedWholeOrNotAtAll) {
     EXPECT_EQ(s.risposta(dopo_le_malformate)["result"], s.risposta(prima)["result"]);
     EXPECT_NE(s.risposta(dopo_una_buona)["result"], s.risposta(prima)["result"]);
     EXPECT_EQ(s.risposta(altro_schema)["error"]["code"], -32602);
-    int note = 0;
+    std::vector<std::string> note;
     int versione = 0;
     for (const json& m : s.ricevuti()) {
-        note += m.value("method", "") == "window/logMessage";
+        if (m.value("method", "") == "window/logMessage") {
+            note.push_back(m["params"]["message"]);
+        }
         if (m.value("method", "") == "textDocument/publishDiagnostics") {
             versione = m["params"]["version"];
         }
     }
-    EXPECT_EQ(note, 7);
+    ASSERT_EQ(note.size(), 7u);
+    EXPECT_EQ(note[2], "textDocument/didChange: \"line\" non e' un numero intero");
+    EXPECT_EQ(note[5], "textDocument/didChange: \"version\" non e' un numero intero");
     EXPECT_EQ(versione, 3);
 }
 
