@@ -1,9 +1,13 @@
 #include "author/lsp_protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
+
+#include "author/lsp_text.h"
 
 namespace scenario::autore::lsp {
 
@@ -12,10 +16,10 @@ namespace {
 // No header line of the protocol comes near this; a longer one is not a header.
 constexpr std::size_t riga_massima = 1024;
 
-enum class Riga { letta, troppo_lunga, fine };
+enum class RigaLetta { intera, troppo_lunga, fine };
 
 // One header line without its CR LF (a lone LF is taken too).
-Riga leggi_riga(std::istream& ingresso, std::string& riga) {
+RigaLetta leggi_riga(std::istream& ingresso, std::string& riga) {
     riga.clear();
     bool troppo_lunga = false;
     for (int c = ingresso.get(); c != std::char_traits<char>::eof(); c = ingresso.get()) {
@@ -23,7 +27,7 @@ Riga leggi_riga(std::istream& ingresso, std::string& riga) {
             if (!riga.empty() && riga.back() == '\r') {
                 riga.pop_back();
             }
-            return troppo_lunga ? Riga::troppo_lunga : Riga::letta;
+            return troppo_lunga ? RigaLetta::troppo_lunga : RigaLetta::intera;
         }
         if (riga.size() < riga_massima) {
             riga.push_back(static_cast<char>(c));
@@ -31,24 +35,13 @@ Riga leggi_riga(std::istream& ingresso, std::string& riga) {
             troppo_lunga = true;
         }
     }
-    return Riga::fine;
-}
-
-bool stesso_nome(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (minuscola(a[i]) != minuscola(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return RigaLetta::fine;
 }
 
 // The length a "Content-Length" header gives, if it is one and is a number.
-std::optional<std::size_t> lunghezza_di(std::string_view riga) {
+// A number past 64 bits stands as the largest 64-bit one: no input carries
+// that many bytes, so either way the rest of the input is the body.
+std::optional<uint64_t> lunghezza_di(std::string_view riga) {
     const std::size_t due_punti = riga.find(':');
     if (due_punti == std::string_view::npos || !stesso_nome(riga.substr(0, due_punti), "Content-Length")) {
         return std::nullopt;
@@ -60,12 +53,57 @@ std::optional<std::size_t> lunghezza_di(std::string_view riga) {
     while (!valore.empty() && (valore.back() == ' ' || valore.back() == '\t')) {
         valore.remove_suffix(1);
     }
-    std::size_t lunghezza = 0;
-    const auto [fine, errore] = std::from_chars(valore.data(), valore.data() + valore.size(), lunghezza);
-    if (errore != std::errc{} || fine != valore.data() + valore.size() || valore.empty()) {
+    if (valore.empty() || valore.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
+    uint64_t lunghezza = 0;
+    const auto [fine, errore] = std::from_chars(valore.data(), valore.data() + valore.size(), lunghezza);
+    if (errore == std::errc::result_out_of_range) {
+        return std::numeric_limits<uint64_t>::max();
+    }
     return lunghezza;
+}
+
+// Passes over `quanti` bytes, or up to the end of the input, a piece at a
+// time: nothing of them is kept.
+void salta(std::istream& ingresso, uint64_t quanti) {
+    constexpr uint64_t pezzo = 1024 * 1024;
+    while (quanti > 0) {
+        const uint64_t ora = std::min(quanti, pezzo);
+        ingresso.ignore(static_cast<std::streamsize>(ora));
+        const auto saltati = static_cast<uint64_t>(ingresso.gcount());
+        if (saltati < ora) {
+            return;
+        }
+        quanti -= saltati;
+    }
+}
+
+// Whether the arrays and objects of a JSON text nest deeper than
+// `massimo`, counted on its bytes before it is parsed; brackets inside
+// strings do not count.
+bool troppo_annidato(std::string_view testo, std::size_t massimo) {
+    std::size_t livello = 0;
+    bool in_stringa = false;
+    for (std::size_t i = 0; i < testo.size(); ++i) {
+        const char c = testo[i];
+        if (in_stringa) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_stringa = false;
+            }
+        } else if (c == '"') {
+            in_stringa = true;
+        } else if (c == '[' || c == '{') {
+            if (++livello > massimo) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && livello > 0) {
+            --livello;
+        }
+    }
+    return false;
 }
 
 Arrivo malformato(std::string perche) {
@@ -75,18 +113,18 @@ Arrivo malformato(std::string perche) {
 }  // namespace
 
 Arrivo leggi_messaggio(std::istream& ingresso, std::size_t massimo) {
-    std::optional<std::size_t> lunghezza;
+    std::optional<uint64_t> lunghezza;
     bool riga_rifiutata = false;
     std::string riga;
     bool prima = true;
     // The header: lines up to an empty one. Empty lines before any header
     // line are passed over.
     while (true) {
-        const Riga letta = leggi_riga(ingresso, riga);
-        if (letta == Riga::fine) {
+        const RigaLetta letta = leggi_riga(ingresso, riga);
+        if (letta == RigaLetta::fine) {
             return prima ? Arrivo{} : malformato("l'ingresso finisce dentro un'intestazione");
         }
-        if (letta == Riga::troppo_lunga) {
+        if (letta == RigaLetta::troppo_lunga) {
             riga_rifiutata = true;
         } else if (riga.empty()) {
             if (prima) {
@@ -100,19 +138,27 @@ Arrivo leggi_messaggio(std::istream& ingresso, std::size_t massimo) {
         }
         prima = false;
     }
-    if (riga_rifiutata || !lunghezza) {
+    if (!lunghezza) {
         return malformato("un'intestazione senza un Content-Length valido");
     }
+    if (riga_rifiutata) {
+        // The length is known: the body is passed over, never read as a header.
+        salta(ingresso, *lunghezza);
+        return malformato("un'intestazione con una riga non valida");
+    }
     if (*lunghezza > massimo) {
-        ingresso.ignore(static_cast<std::streamsize>(*lunghezza));
+        salta(ingresso, *lunghezza);
         return {Arrivo::Tipo::troppo_grande, nullptr,
                 "un messaggio di " + std::to_string(*lunghezza) + " byte, oltre il limite di " +
                     std::to_string(massimo)};
     }
-    std::string corpo(*lunghezza, '\0');
+    std::string corpo(static_cast<std::size_t>(*lunghezza), '\0');
     ingresso.read(corpo.data(), static_cast<std::streamsize>(corpo.size()));
     if (static_cast<std::size_t>(ingresso.gcount()) != corpo.size()) {
         return malformato("l'ingresso finisce dentro un messaggio");
+    }
+    if (troppo_annidato(corpo, annidamento_massimo)) {
+        return malformato("un messaggio annidato oltre " + std::to_string(annidamento_massimo) + " livelli");
     }
     json valore = json::parse(corpo, nullptr, false);
     if (valore.is_discarded()) {

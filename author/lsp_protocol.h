@@ -29,6 +29,12 @@ inline constexpr int32_t non_inizializzato = -32002;    // ServerNotInitialized
 // megabytes, which no line of the compiler's longest needs.
 inline constexpr std::size_t corpo_massimo = 64 * 1024 * 1024;
 
+// Arrays and objects nested deeper than this are refused before the body is
+// parsed: copying and writing a value go down one call a level, and a few
+// hundred thousand levels would exhaust the stack. The protocol's deepest
+// messages (a client's capabilities) take about ten.
+inline constexpr std::size_t annidamento_massimo = 64;
+
 // What the input gave next.
 struct Arrivo {
     enum class Tipo {
@@ -43,8 +49,11 @@ struct Arrivo {
 };
 
 // Reads the next message. A header without a usable length is malformed,
-// and reading goes on at the next header; a body that is not JSON is
-// malformed too.
+// and reading goes on at the next header; a header with a length but a line
+// that cannot be read is malformed too, and its body passed over. A body
+// that is not JSON, or nests too deep, is malformed. A length is read as an
+// unsigned 64-bit number; one above `massimo` has its bytes passed over, to
+// the end of the input when it has fewer.
 Arrivo leggi_messaggio(std::istream& ingresso, std::size_t massimo = corpo_massimo);
 
 // Writes one message with its header and flushes it. Text that is not UTF-8

@@ -1,7 +1,7 @@
 #include "author/lsp_server.h"
 
 #include <algorithm>
-#include <iostream>
+#include <istream>
 #include <system_error>
 
 #include "author/command_line.h"
@@ -23,9 +23,27 @@ constexpr std::string_view coda_treno = "-.txt";
 // window/logMessage types.
 constexpr int avviso_registro = 2;
 
-// What a file's name says it is.
-std::optional<Genere> genere_di(const fs::path& percorso) {
-    const std::string nome = percorso.filename().string();
+// A path from UTF-8, and a file's name in UTF-8, whatever the system's own
+// encoding of names: URIs spell names in UTF-8, and so do messages.
+fs::path percorso_utf8(std::string_view testo) {
+    std::u8string u8(testo.size(), u8'\0');
+    std::transform(testo.begin(), testo.end(), u8.begin(), [](char c) { return static_cast<char8_t>(c); });
+    return fs::path(u8);
+}
+
+std::string nome_di(const fs::path& percorso) {
+    const std::u8string u8 = percorso.filename().u8string();
+    std::string nome(u8.size(), '\0');
+    std::transform(u8.begin(), u8.end(), nome.begin(), [](char8_t c) { return static_cast<char>(c); });
+    return nome;
+}
+
+// What a file's name says it is; nothing for a document whose URI was refused.
+std::optional<Genere> genere_di(const std::optional<fs::path>& percorso) {
+    if (!percorso) {
+        return std::nullopt;
+    }
+    const std::string nome = nome_di(*percorso);
     if (nome.size() > coda_linea.size() && nome.ends_with(coda_linea)) {
         return Genere::linea;
     }
@@ -47,6 +65,50 @@ struct ParametriNonValidi : std::runtime_error {
 struct MetodoSconosciuto : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The field `nome` of an object, which must be an integer.
+int64_t intero(const json& oggetto, const char* nome) {
+    const json& valore = oggetto.at(nome);
+    if (!valore.is_number_integer()) {
+        throw ParametriNonValidi(std::string("\"") + nome + "\" non e' un numero intero");
+    }
+    return valore.get<int64_t>();
+}
+
+// A position in the editor's text (line and UTF-16 unit, both from 0).
+struct Posizione {
+    int64_t riga = 0;
+    int64_t carattere = 0;
+};
+
+Posizione posizione_di(const json& posizione) {
+    return {intero(posizione, "line"), intero(posizione, "character")};
+}
+
+// One content change of a didChange: the whole text, or a range of it.
+struct Modifica {
+    std::optional<std::pair<Posizione, Posizione>> intervallo;
+    std::string testo;  // in the descriptions' bytes
+};
+
+// Every change of a didChange read before any is applied, so that a
+// malformed one leaves the text as it was.
+std::vector<Modifica> modifiche_di(const json& parametri) {
+    const json& elenco = parametri.at("contentChanges");
+    if (!elenco.is_array()) {
+        throw ParametriNonValidi("contentChanges non e' un elenco");
+    }
+    std::vector<Modifica> modifiche;
+    for (const json& modifica : elenco) {
+        Modifica letta{std::nullopt, in_byte(modifica.at("text").get<std::string>())};
+        if (modifica.contains("range")) {
+            const json& intervallo = modifica["range"];
+            letta.intervallo = {posizione_di(intervallo.at("start")), posizione_di(intervallo.at("end"))};
+        }
+        modifiche.push_back(std::move(letta));
+    }
+    return modifiche;
+}
 
 // The server's capabilities: full text on every change, and the three requests.
 json capacita() {
@@ -71,7 +133,7 @@ json intervallo_di(const std::vector<Riga>& righe, int32_t riga, int32_t colonna
 // What a train description not read because its line description stopped
 // the reading is told: the line's error, where it stands.
 Diagnostica arrestato(const std::string& nome_linea, const Diagnostica& errore) {
-    std::string testo = "la lettura si e' fermata nella descrizione della linea, a " + nome_leggibile(nome_linea);
+    std::string testo = "la lettura si e' fermata nella descrizione della linea, a " + nome_mostrato(nome_linea);
     if (errore.riga > 0) {
         testo.append(":").append(std::to_string(errore.riga)).append(":").append(std::to_string(errore.colonna));
     }
@@ -217,33 +279,38 @@ Server::Documento& Server::documento_dei_parametri(const json& parametri) {
 }
 
 void Server::apri(const json& parametri) {
-    const json& testo = parametri.at("textDocument");
-    const std::string uri = testo.at("uri").get<std::string>();
+    const json& aperto = parametri.at("textDocument");
+    const std::string uri = aperto.at("uri").get<std::string>();
+    std::string testo = in_byte(aperto.at("text").get<std::string>());
+    const int64_t versione = aperto.contains("version") ? intero(aperto, "version") : 0;
+    PercorsoDaUri da_uri = percorso_da_uri(uri);
     Documento& d = documenti_[uri];
-    d.percorso = normale(percorso_da_uri(uri));
-    d.testo = in_byte(testo.at("text").get<std::string>());
-    d.versione = testo.value("version", int64_t{0});
+    d.percorso = da_uri.percorso ? std::optional(normale(percorso_utf8(*da_uri.percorso))) : std::nullopt;
+    d.uri_rifiutato = std::move(da_uri.perche);
+    d.testo = std::move(testo);
+    d.versione = versione;
     d.compilazione.reset();
     da_controllare_.insert(uri);
 }
 
 void Server::cambia(const json& parametri) {
     Documento& d = documento_dei_parametri(parametri);
-    for (const json& modifica : parametri.at("contentChanges")) {
-        const std::string nuovo = in_byte(modifica.at("text").get<std::string>());
-        if (!modifica.contains("range")) {
-            d.testo = nuovo;
+    const json& cambiato = parametri["textDocument"];
+    const int64_t versione = cambiato.contains("version") ? intero(cambiato, "version") : d.versione;
+    std::vector<Modifica> modifiche = modifiche_di(parametri);
+    for (Modifica& modifica : modifiche) {
+        if (!modifica.intervallo) {
+            d.testo = std::move(modifica.testo);
             continue;
         }
         // A client may send a changed range even to a server that asks for whole texts.
-        const json& da = modifica["range"].at("start");
-        const json& a = modifica["range"].at("end");
-        const std::size_t inizio = scostamento(d.testo, da.at("line"), da.at("character"));
-        const std::size_t fine = std::max(inizio, scostamento(d.testo, a.at("line"), a.at("character")));
-        d.testo.replace(inizio, fine - inizio, nuovo);
+        const auto& [da, a] = *modifica.intervallo;
+        const std::size_t inizio = scostamento(d.testo, da.riga, da.carattere);
+        const std::size_t fine = std::max(inizio, scostamento(d.testo, a.riga, a.carattere));
+        d.testo.replace(inizio, fine - inizio, modifica.testo);
     }
-    d.versione = parametri["textDocument"].value("version", d.versione);
-    da_controllare_.insert(parametri["textDocument"]["uri"].get<std::string>());
+    d.versione = versione;
+    da_controllare_.insert(cambiato["uri"].get<std::string>());
 }
 
 void Server::chiudi(const json& parametri) {
@@ -253,13 +320,13 @@ void Server::chiudi(const json& parametri) {
         registra(avviso_registro, "didClose di un documento non aperto: " + uri);
         return;
     }
-    const fs::path percorso = trovato->second.percorso;
+    const std::optional<fs::path> percorso = trovato->second.percorso;
     documenti_.erase(trovato);
     da_controllare_.erase(uri);
     invia_(notifica("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
     // Its partners now read it from the disk, or miss it.
     for (auto& [altro, d] : documenti_) {
-        if (d.percorso.parent_path() == percorso.parent_path()) {
+        if (percorso && d.percorso && d.percorso->parent_path() == percorso->parent_path()) {
             da_controllare_.insert(altro);
         }
     }
@@ -291,15 +358,16 @@ std::optional<std::string> Server::testo_di(const fs::path& percorso) {
 
 std::set<fs::path> Server::treni_della_linea(const fs::path& linea) {
     std::set<fs::path> treni;
-    const std::string nome_linea = linea.filename().string();
+    const std::string nome_linea = nome_di(linea);
     const auto aggiungi = [&](const fs::path& percorso) {
-        if (percorso.parent_path() == linea.parent_path() &&
-            identita_dai_nomi(nome_linea, percorso.filename().string())) {
+        if (percorso.parent_path() == linea.parent_path() && identita_dai_nomi(nome_linea, nome_di(percorso))) {
             treni.insert(percorso);
         }
     };
     for (const auto& [uri, d] : documenti_) {
-        aggiungi(d.percorso);
+        if (d.percorso) {
+            aggiungi(*d.percorso);
+        }
     }
     std::error_code errore;
     for (fs::directory_iterator i(linea.parent_path().empty() ? "." : linea.parent_path(), errore), fine;
@@ -314,10 +382,11 @@ std::set<fs::path> Server::treni_della_linea(const fs::path& linea) {
 std::optional<fs::path> Server::linea_del_treno(const fs::path& treno) {
     // "A_B_7-.txt" may be train "B_7" of line "A" or train "7" of line "A_B":
     // the longest name whose line is there wins.
-    const std::string nome = treno.filename().string();
+    const std::string nome = nome_di(treno);
     for (std::size_t fine = nome.rfind('_'); fine != std::string::npos && fine > 0; fine = nome.rfind('_', fine - 1)) {
-        const fs::path linea = treno.parent_path() / (nome.substr(0, fine) + std::string(coda_linea));
-        if (identita_dai_nomi(linea.filename().string(), nome) && testo_di(linea)) {
+        const std::string nome_linea = nome.substr(0, fine) + std::string(coda_linea);
+        const fs::path linea = treno.parent_path() / percorso_utf8(nome_linea);
+        if (identita_dai_nomi(nome_linea, nome) && testo_di(linea)) {
             return linea;
         }
     }
@@ -342,7 +411,15 @@ void Server::aggiorna() {
 }
 
 void Server::controlla(const std::string& uri, std::set<fs::path>& fatte) {
-    const fs::path percorso = documento(uri)->percorso;
+    Documento& d = *documento(uri);
+    if (!d.percorso) {
+        pubblica_a(uri, d,
+                   {{Lato::treno, 0, 0, Gravita::avviso, "",
+                     "URI rifiutato: " + d.uri_rifiutato + "; il file non e' letto ne' controllato"}},
+                   Lato::treno, nullptr);
+        return;
+    }
+    const fs::path percorso = *d.percorso;
     const std::optional<Genere> genere = genere_di(percorso);
     std::optional<fs::path> linea;
     if (genere == Genere::linea) {
@@ -367,7 +444,7 @@ void Server::controlla(const std::string& uri, std::set<fs::path>& fatte) {
 }
 
 void Server::controlla_treno_solo(const fs::path& treno) {
-    const std::string nome = treno.filename().string();
+    const std::string nome = nome_di(treno);
     // The line's name the train's own name gives, its last "_" closing it.
     const std::size_t fine = nome.rfind('_');
     const auto id = fine == std::string::npos
@@ -379,7 +456,7 @@ void Server::controlla_treno_solo(const fs::path& treno) {
         diagnostiche = compila_treno_solo(*testo, *id);
     }
     diagnostiche.push_back({Lato::treno, 0, 0, Gravita::avviso, "",
-                            "manca la descrizione della linea (NOME_linea.txt accanto a " + nome_leggibile(nome) +
+                            "manca la descrizione della linea (NOME_linea.txt accanto a " + nome_mostrato(nome) +
                                 "): il treno e' controllato da solo, su una linea vuota di " +
                                 std::to_string(lunghezza_linea_sostituta) + " m"});
     pubblica(treno, diagnostiche, Lato::treno, nullptr);
@@ -390,7 +467,7 @@ void Server::controlla_linea(const fs::path& linea) {
     if (!testo_linea) {
         return;
     }
-    const std::string nome_linea = linea.filename().string();
+    const std::string nome_linea = nome_di(linea);
     const std::string nome = nome_linea.substr(0, nome_linea.size() - coda_linea.size());
     std::vector<Diagnostica> della_linea;
     std::shared_ptr<const Compilazione> prima;
@@ -404,7 +481,7 @@ void Server::controlla_linea(const fs::path& linea) {
     const std::set<fs::path> treni = treni_della_linea(linea);
     for (const fs::path& treno : treni) {
         const std::optional<std::string> testo_treno = testo_di(treno);
-        const auto id = identita_dai_nomi(nome_linea, treno.filename().string());
+        const auto id = identita_dai_nomi(nome_linea, nome_di(treno));
         if (!testo_treno || !id) {
             continue;
         }
@@ -431,7 +508,7 @@ void Server::controlla_linea(const fs::path& linea) {
         CoppiaCompilata sola = compila_coppia(*testo_linea, "", {nome, "0"});
         aggiungi(sola.diagnostiche);
         della_linea.push_back({Lato::linea, 0, 0, Gravita::avviso, "",
-                               "manca la descrizione di un treno (" + nome_leggibile(nome) +
+                               "manca la descrizione di un treno (" + nome_mostrato(nome) +
                                    "_NUMERO-.txt accanto): la linea e' controllata da sola"});
         prima = std::make_shared<const Compilazione>(std::move(sola.compilazione));
     }
@@ -441,40 +518,44 @@ void Server::controlla_linea(const fs::path& linea) {
 void Server::pubblica(const fs::path& percorso, const std::vector<Diagnostica>& diagnostiche, Lato lato,
                       std::shared_ptr<const Compilazione> compilazione) {
     for (auto& [uri, d] : documenti_) {
-        if (d.percorso != percorso) {
+        if (d.percorso == percorso) {
+            pubblica_a(uri, d, diagnostiche, lato, compilazione);
+        }
+    }
+}
+
+void Server::pubblica_a(const std::string& uri, Documento& d, const std::vector<Diagnostica>& diagnostiche, Lato lato,
+                        std::shared_ptr<const Compilazione> compilazione) {
+    d.compilazione = std::move(compilazione);
+    const std::vector<Riga> righe = righe_di(d.testo);
+    json elenco = json::array();
+    std::size_t altre = 0;
+    for (const Diagnostica& diagnostica : diagnostiche) {
+        if (diagnostica.file != lato ||
+            (diagnostica.gravita != Gravita::errore && ++altre > altre_massime)) {
             continue;
         }
-        d.compilazione = compilazione;
-        const std::vector<Riga> righe = righe_di(d.testo);
-        json elenco = json::array();
-        std::size_t altre = 0;
-        for (const Diagnostica& diagnostica : diagnostiche) {
-            if (diagnostica.file != lato ||
-                (diagnostica.gravita != Gravita::errore && ++altre > altre_massime)) {
-                continue;
-            }
-            json voce = {{"range", intervallo_di(righe, diagnostica.riga, diagnostica.colonna)},
-                         {"severity", static_cast<int>(diagnostica.gravita)},
-                         {"source", "scenario-tool"},
-                         {"message", diagnostica.messaggio}};
-            // An error's number goes as a number, a warning's name as text.
-            const std::string& codice = diagnostica.codice;
-            if (!codice.empty()) {
-                const bool numero = codice.find_first_not_of("0123456789") == std::string::npos;
-                voce["code"] = numero ? json(std::stoi(codice)) : json(codice);
-            }
-            elenco.push_back(std::move(voce));
+        json voce = {{"range", intervallo_di(righe, diagnostica.riga, diagnostica.colonna)},
+                     {"severity", static_cast<int>(diagnostica.gravita)},
+                     {"source", "scenario-tool"},
+                     {"message", diagnostica.messaggio}};
+        // An error's number goes as a number, a warning's name as text.
+        const std::string& codice = diagnostica.codice;
+        if (!codice.empty()) {
+            const bool numero = codice.find_first_not_of("0123456789") == std::string::npos;
+            voce["code"] = numero ? json(std::stoi(codice)) : json(codice);
         }
-        if (altre > altre_massime) {
-            elenco.push_back({{"range", intervallo_di(righe, 0, 0)},
-                              {"severity", static_cast<int>(Gravita::informazione)},
-                              {"source", "scenario-tool"},
-                              {"message", "altri " + std::to_string(altre - altre_massime) +
-                                              " avvisi e note non mostrati: scenario-tool check li scrive tutti"}});
-        }
-        invia_(notifica("textDocument/publishDiagnostics",
-                        {{"uri", uri}, {"version", d.versione}, {"diagnostics", std::move(elenco)}}));
+        elenco.push_back(std::move(voce));
     }
+    if (altre > altre_massime) {
+        elenco.push_back({{"range", intervallo_di(righe, 0, 0)},
+                          {"severity", static_cast<int>(Gravita::informazione)},
+                          {"source", "scenario-tool"},
+                          {"message", "altri " + std::to_string(altre - altre_massime) +
+                                          " avvisi e note non mostrati: scenario-tool check li scrive tutti"}});
+    }
+    invia_(notifica("textDocument/publishDiagnostics",
+                    {{"uri", uri}, {"version", d.versione}, {"diagnostics", std::move(elenco)}}));
 }
 
 json Server::spiega(const json& parametri) {
@@ -532,7 +613,9 @@ int esegui_lsp(std::span<const std::string> argomenti, std::ostream& uscita, std
     const Argomenti letti = separa(argomenti, "lsp", opzioni);
     richiedi_file(letti, {});
     platform::flussi_standard_binari();
-    return servi(std::cin, uscita);
+    platform::IngressoStandard standard;
+    std::istream ingresso(&standard);
+    return servi(ingresso, uscita);
 }
 
 }  // namespace scenario::autore::lsp

@@ -45,7 +45,8 @@ private:
     enum class Stato { nuovo, attivo, finito };
 
     struct Documento {
-        std::filesystem::path percorso;
+        std::optional<std::filesystem::path> percorso;  // none when its URI was refused
+        std::string uri_rifiutato;                      // why it was
         std::string testo;  // the descriptions' single-byte bytes
         int64_t versione = 0;
         std::shared_ptr<const Compilazione> compilazione;  // the last one of its pair
@@ -77,6 +78,8 @@ private:
     void controlla_treno_solo(const std::filesystem::path& treno);
     void pubblica(const std::filesystem::path& percorso, const std::vector<Diagnostica>& diagnostiche,
                   Lato lato, std::shared_ptr<const Compilazione> compilazione);
+    void pubblica_a(const std::string& uri, Documento& d, const std::vector<Diagnostica>& diagnostiche, Lato lato,
+                    std::shared_ptr<const Compilazione> compilazione);
     void registra(int tipo, const std::string& messaggio);
 
     Invio invia_;

@@ -43,6 +43,32 @@ int cifra_esadecimale(char c) {
     return -1;
 }
 
+// Whether the bytes are UTF-8 as the standard defines it: no overlong form,
+// no surrogate, nothing above U+10FFFF.
+bool utf8_valido(std::string_view testo) {
+    for (std::size_t i = 0; i < testo.size();) {
+        const auto primo = static_cast<uint8_t>(testo[i]);
+        const std::size_t lunghezza = primo < 0x80 ? 1 : primo < 0xC2 ? 0 : primo < 0xE0 ? 2 : primo < 0xF0 ? 3 : primo < 0xF5 ? 4 : 0;
+        if (lunghezza == 0 || i + lunghezza > testo.size()) {
+            return false;
+        }
+        const auto secondo = lunghezza > 1 ? static_cast<uint8_t>(testo[i + 1]) : uint8_t{0x80};
+        // The second byte's range where the first leaves it narrower.
+        const uint8_t basso = primo == 0xE0 ? 0xA0 : primo == 0xF0 ? 0x90 : 0x80;
+        const uint8_t alto = primo == 0xED ? 0x9F : primo == 0xF4 ? 0x8F : 0xBF;
+        if (secondo < basso || secondo > alto) {
+            return false;
+        }
+        for (std::size_t k = 2; k < lunghezza; ++k) {
+            if ((static_cast<uint8_t>(testo[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += lunghezza;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string in_byte(std::string_view utf8) {
@@ -89,30 +115,71 @@ std::size_t scostamento(std::string_view testo, int64_t riga, int64_t carattere)
     return std::min(i + static_cast<std::size_t>(std::max<int64_t>(carattere, 0)), fine_riga);
 }
 
-std::string percorso_da_uri(std::string_view uri) {
-    constexpr std::string_view schema = "file://";
-    if (!uri.starts_with(schema)) {
-        return std::string(uri);
+bool stesso_nome(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return minuscola(x) == minuscola(y);
+    });
+}
+
+PercorsoDaUri percorso_da_uri(std::string_view uri) {
+    const auto rifiutato = [](std::string perche) { return PercorsoDaUri{std::nullopt, std::move(perche)}; };
+    const std::size_t due_punti = uri.find(':');
+    if (due_punti == std::string_view::npos || !stesso_nome(uri.substr(0, due_punti), "file")) {
+        return rifiutato("non e' l'URI di un file (file:///...)");
     }
-    std::string_view resto = uri.substr(schema.size());
-    // "file://host/path": only the path matters on this machine.
-    resto = resto.substr(std::min(resto.find('/'), resto.size()));
+    std::string_view resto = uri.substr(due_punti + 1);
+    if (resto.find_first_of("?#") != std::string_view::npos) {
+        return rifiutato("ha una query o un frammento");
+    }
+    if (resto.starts_with("//")) {
+        const std::size_t barra = std::min(resto.find('/', 2), resto.size());
+        const std::string_view macchina = resto.substr(2, barra - 2);
+        if (!macchina.empty() && !stesso_nome(macchina, "localhost")) {
+            return rifiutato("nomina un'altra macchina");
+        }
+        resto.remove_prefix(barra);
+    }
+    if (!resto.starts_with('/')) {
+        return rifiutato("non ha un percorso assoluto");
+    }
     std::string percorso;
     for (std::size_t i = 0; i < resto.size(); ++i) {
-        if (resto[i] == '%' && i + 2 < resto.size() && cifra_esadecimale(resto[i + 1]) >= 0 &&
-            cifra_esadecimale(resto[i + 2]) >= 0) {
-            percorso.push_back(static_cast<char>(cifra_esadecimale(resto[i + 1]) * 16 +
-                                                 cifra_esadecimale(resto[i + 2])));
-            i += 2;
-        } else {
+        if (resto[i] != '%') {
             percorso.push_back(resto[i]);
+            continue;
         }
+        if (i + 2 >= resto.size() || cifra_esadecimale(resto[i + 1]) < 0 || cifra_esadecimale(resto[i + 2]) < 0) {
+            return rifiutato("ha un '%' senza due cifre esadecimali");
+        }
+        percorso.push_back(static_cast<char>(cifra_esadecimale(resto[i + 1]) * 16 + cifra_esadecimale(resto[i + 2])));
+        i += 2;
+    }
+    if (percorso.find('\0') != std::string::npos) {
+        return rifiutato("ha un carattere NUL");
+    }
+    if (!utf8_valido(percorso)) {
+        return rifiutato("ha byte che non sono UTF-8");
+    }
+    // Either separator, since on Windows a '\\' is one.
+    for (std::size_t inizio = 0; inizio <= percorso.size();) {
+        const std::size_t fine = std::min(percorso.find_first_of("/\\", inizio), percorso.size());
+        if (std::string_view(percorso).substr(inizio, fine - inizio) == "..") {
+            return rifiutato("ha un \"..\" tra i suoi nomi");
+        }
+        inizio = fine + 1;
     }
     // "/c:/x" is a Windows drive.
-    if (percorso.size() >= 3 && percorso[0] == '/' && percorso[2] == ':') {
+    if (percorso.size() >= 3 && percorso[2] == ':') {
         percorso.erase(0, 1);
     }
-    return percorso;
+    return {std::move(percorso), {}};
+}
+
+std::string nome_mostrato(std::string_view utf8) {
+    std::string nome(utf8);
+    std::replace_if(nome.begin(), nome.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; }, '?');
+    return nome;
 }
 
 }  // namespace scenario::autore::lsp

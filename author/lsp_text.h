@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,23 @@ std::vector<Riga> righe_di(std::string_view testo);
 // kept within the text and the line.
 std::size_t scostamento(std::string_view testo, int64_t riga, int64_t carattere);
 
-// The path of a "file:" URI, its escapes decoded ("file:///c%3A/x" gives
-// "c:/x" on every system); for any other URI, the URI as it is.
-std::string percorso_da_uri(std::string_view uri);
+// Whether two names are the same, ASCII letter case aside (a header's, a
+// URI's scheme or machine).
+bool stesso_nome(std::string_view a, std::string_view b);
+
+// The path a "file:" URI names on this machine ("file:///x" or
+// "file://localhost/x"), its escapes decoded as UTF-8, with '/' between its
+// names ("file:///c%3A/x" gives "c:/x" on every system); or, when the URI is
+// refused, why. Refused, so that nothing it names is ever read: another
+// scheme or machine, a query or fragment, a '%' without two hexadecimal
+// digits, a NUL, a ".." among its names, bytes that are not UTF-8.
+struct PercorsoDaUri {
+    std::optional<std::string> percorso;  // UTF-8
+    std::string perche;
+};
+PercorsoDaUri percorso_da_uri(std::string_view uri);
+
+// A file name in UTF-8 as messages show it: control characters become '?'.
+std::string nome_mostrato(std::string_view utf8);
 
 }  // namespace scenario::autore::lsp

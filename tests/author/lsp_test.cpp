@@ -60,14 +60,26 @@ public:
         std::istringstream in(ingresso_);
         std::ostringstream out;
         const int stato = lsp::servi(in, out);
-        std::istringstream risposte(out.str());
-        for (auto arrivo = lsp::leggi_messaggio(risposte); arrivo.tipo != lsp::Arrivo::Tipo::fine;
-             arrivo = lsp::leggi_messaggio(risposte)) {
-            EXPECT_EQ(arrivo.tipo, lsp::Arrivo::Tipo::messaggio) << arrivo.perche;
-            ricevuti_.push_back(arrivo.corpo);
-        }
+        leggi_risposte(out.str());
         return stato;
     }
+
+#ifndef _WIN32
+    // The same through the tool started as a process, its standard input a
+    // file that holds every message already: all of them are waiting from
+    // the start. (Through the POSIX shell.)
+    int esegui_processo(const std::filesystem::path& cartella) {
+        richiedi("shutdown", nullptr);
+        notifica("exit", nullptr);
+        test::scrivi(cartella / "ingresso", ingresso_);
+        std::string comando("'");
+        comando.append(SCENARIO_TOOL).append("' lsp <'").append((cartella / "ingresso").string());
+        comando.append("' >'").append((cartella / "uscita").string()).append("'");
+        const int stato = std::system(comando.c_str());
+        leggi_risposte(test::leggi(cartella / "uscita"));
+        return WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    }
+#endif
 
     const std::vector<json>& ricevuti() const { return ricevuti_; }
     json risposta(int id) const {
@@ -99,6 +111,15 @@ public:
     }
 
 private:
+    void leggi_risposte(const std::string& uscita) {
+        std::istringstream risposte(uscita);
+        for (auto arrivo = lsp::leggi_messaggio(risposte); arrivo.tipo != lsp::Arrivo::Tipo::fine;
+             arrivo = lsp::leggi_messaggio(risposte)) {
+            EXPECT_EQ(arrivo.tipo, lsp::Arrivo::Tipo::messaggio) << arrivo.perche;
+            ricevuti_.push_back(arrivo.corpo);
+        }
+    }
+
     std::string ingresso_;
     std::vector<json> ricevuti_;
     int ultimo_id_ = 0;
@@ -415,6 +436,168 @@ TEST(MessaggiLsp, ABodyAboveTheLimitIsPassedOverAndTheNextIsRead) {
     EXPECT_EQ(lsp::leggi_messaggio(in, 10).tipo, lsp::Arrivo::Tipo::fine);
 }
 
+TEST(MessaggiLsp, AnyLengthAboveTheLimitIsPassedOverExactlyAndItsBodyIsNeverReadAsAHeader) {
+    // A request framed inside each body: were the length misread, it would come out as the next message.
+    const std::string dentro = "Content-Length: 2\r\n\r\n{}";
+    const std::string lunghezze[] = {
+        "18446744073709551615",       // 2^64 - 1
+        "9223372036854775807",        // 2^63 - 1
+        "9223372036854775808",        // 2^63
+        "18446744073709551616",       // 2^64: past 64 bits
+        "340282366920938463463374607431768211456",  // 2^128
+    };
+    for (const std::string& lunghezza : lunghezze) {
+        std::istringstream in("Content-Length: " + lunghezza + "\r\n\r\n" + dentro + dentro);
+        const lsp::Arrivo arrivo = lsp::leggi_messaggio(in);
+        EXPECT_EQ(arrivo.tipo, lsp::Arrivo::Tipo::troppo_grande) << lunghezza;
+        EXPECT_EQ(lsp::leggi_messaggio(in).tipo, lsp::Arrivo::Tipo::fine) << lunghezza;
+    }
+    // Skipped to the byte: a body one above the limit, then the next message.
+    std::istringstream esatto("Content-Length: 11\r\n\r\n{\"a\":\"xyz\"}" + dentro);
+    EXPECT_EQ(lsp::leggi_messaggio(esatto, 10).tipo, lsp::Arrivo::Tipo::troppo_grande);
+    EXPECT_EQ(lsp::leggi_messaggio(esatto, 10).corpo, json::object());
+    // A header line too long to be one, beside a usable length: the body is
+    // passed over all the same. Without a usable length, reading goes on
+    // at the next line.
+    std::istringstream con_riga_lunga("Content-Length: " + std::to_string(dentro.size()) + "\r\nX-Nota: " + std::string(2000, 'x') + "\r\n\r\n" +
+                                      dentro + dentro);
+    EXPECT_EQ(lsp::leggi_messaggio(con_riga_lunga).tipo, lsp::Arrivo::Tipo::malformato);
+    EXPECT_EQ(lsp::leggi_messaggio(con_riga_lunga).corpo, json::object());
+    EXPECT_EQ(lsp::leggi_messaggio(con_riga_lunga).tipo, lsp::Arrivo::Tipo::fine);
+    for (const std::string lunghezza : {"-1", "+2", "0x10", "2 2", ""}) {
+        std::istringstream in("Content-Length: " + lunghezza + "\r\n\r\n" + dentro);
+        EXPECT_EQ(lsp::leggi_messaggio(in).tipo, lsp::Arrivo::Tipo::malformato) << lunghezza;
+        EXPECT_EQ(lsp::leggi_messaggio(in).corpo, json::object()) << lunghezza;
+    }
+}
+
+TEST(MessaggiLsp, NestingIsBoundedBeforeTheBodyIsParsed) {
+    const auto annidati = [](std::size_t livelli) {
+        return std::string(livelli, '[') + std::string(livelli, ']');
+    };
+    const auto leggi = [](const std::string& corpo) {
+        std::istringstream in("Content-Length: " + std::to_string(corpo.size()) + "\r\n\r\n" + corpo);
+        return lsp::leggi_messaggio(in);
+    };
+    EXPECT_EQ(leggi(annidati(64)).tipo, lsp::Arrivo::Tipo::messaggio);
+    const lsp::Arrivo oltre = leggi(annidati(65));
+    EXPECT_EQ(oltre.tipo, lsp::Arrivo::Tipo::malformato);
+    EXPECT_EQ(oltre.perche, "un messaggio annidato oltre 64 livelli");
+    EXPECT_EQ(leggi("{\"a\":[{\"b\":" + annidati(61) + "}]}").tipo, lsp::Arrivo::Tipo::messaggio);
+    EXPECT_EQ(leggi("{\"a\":[{\"b\":" + annidati(62) + "}]}").tipo, lsp::Arrivo::Tipo::malformato);
+    // Brackets inside strings, escaped quotes among them, are text.
+    EXPECT_EQ(leggi("[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]").tipo,
+              lsp::Arrivo::Tipo::messaggio);
+}
+
+TEST_F(ServerLsp, AHostileMessageGetsAnErrorAndTheServerGoesOn) {
+    Sessione s;
+    const std::string profondo = "{\"jsonrpc\":\"2.0\",\"id\":" + std::string(300000, '[') + std::string(300000, ']') +
+                                 ",\"method\":\"initialize\"}";
+    s.grezzo("Content-Length: " + std::to_string(profondo.size()) + "\r\n\r\n" + profondo);
+    const int dopo = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
+    // A length of 2^64 - 1: the shutdown and exit framed after it are its body.
+    s.grezzo("Content-Length: 18446744073709551615\r\n\r\n");
+    EXPECT_EQ(s.esegui(), 1);
+
+    EXPECT_EQ(s.ricevuti().at(1)["error"]["code"], -32700);
+    EXPECT_EQ(s.risposta(dopo)["error"]["code"], -32602);
+    EXPECT_EQ(s.ricevuti().back()["error"]["code"], -32600);
+    EXPECT_EQ(s.ricevuti().size(), 4u);
+}
+
+TEST_F(ServerLsp, AUriRefusedIsToldAndNothingItNamesIsRead) {
+    // The line a train named "...Orvalla_linea.txt%00_54-.txt" would have read, cut at its NUL.
+    test::scrivi(cartella / "Orvalla_linea.txt", "SEGRETO\r\n");
+    const std::string radice = uri_di(cartella.percorso());
+    const std::pair<std::string, std::string> rifiutati[] = {
+        {radice + "/Orvalla_linea.txt%00_54-.txt", "ha un carattere NUL"},
+        {radice + "/x/..%2FOrvalla_54-.txt", "ha un \"..\" tra i suoi nomi"},
+        {"untitled:Orvalla_54-.txt", "non e' l'URI di un file (file:///...)"},
+        {radice + "/Orvalla%_54-.txt", "ha un '%' senza due cifre esadecimali"},
+    };
+    Sessione s;
+    for (const auto& [uri, perche] : rifiutati) {
+        s.apri(uri, scenario.treno);
+    }
+    const int schema = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", rifiutati[0].first}}}});
+    s.esegui();
+    for (const auto& [uri, perche] : rifiutati) {
+        const json diagnostiche = s.diagnostiche(uri);
+        ASSERT_EQ(diagnostiche.size(), 1u) << uri;
+        EXPECT_EQ(diagnostiche[0]["severity"], 2);
+        EXPECT_EQ(diagnostiche[0]["message"], "URI rifiutato: " + perche + "; il file non e' letto ne' controllato");
+    }
+    EXPECT_EQ(s.risposta(schema)["result"], json::array());
+    EXPECT_EQ(s.ricevuti().back().dump().find("SEGRETO"), std::string::npos);
+}
+
+TEST_F(ServerLsp, NonAsciiFileNamesAreFoundAndShownAsTheyAre) {
+    // "Citta" with a grave accent: a line on disk and a train without its line, both open under UTF-8 escapes.
+    const std::string radice = uri_di(cartella.percorso());
+    test::scrivi(cartella.percorso() / std::filesystem::path(u8"Citt\u00E0_linea.txt"), scenario.linea);
+    const std::string treno_della_citta = radice + "/Citt%C3%A0_54-.txt";
+    const std::string treno_solo = radice + "/%C3%89tna_3-.txt";
+    Sessione s;
+    s.apri(treno_della_citta, scenario.treno);
+    s.apri(treno_solo, scenario.treno);
+    s.esegui();
+    EXPECT_EQ(s.diagnostiche(treno_della_citta), json::array());
+    EXPECT_EQ(s.diagnostiche(treno_solo)[0]["message"],
+              "manca la descrizione della linea (NOME_linea.txt accanto a \xC3\x89tna_3-.txt): "
+              "il treno e' controllato da solo, su una linea vuota di 1000000 m");
+}
+
+TEST_F(ServerLsp, AChangeIsAppliedWholeOrNotAtAll) {
+    Sessione s;
+    s.apri(treno, scenario.treno);
+    const auto schema = [&] { return s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}}); };
+    const int prima = schema();
+    // Two blank lines first would move every section down; the second change is malformed.
+    const json spostato = {{"text", "\r\n\r\n" + scenario.treno}};
+    const json seconde[] = {
+        json::parse(R"({"text": 7})"),
+        json::parse(R"({"range": {"start": {"line": 0, "character": 0}}, "text": ""})"),
+        json::parse(R"({"range": {"start": {"line": "0", "character": 0}, "end": {"line": 0, "character": 0}}, "text": ""})"),
+        "testo",
+    };
+    for (const json& seconda : seconde) {
+        s.notifica("textDocument/didChange", {{"textDocument", {{"uri", treno}, {"version", 2}}},
+                                              {"contentChanges", json::array({spostato, seconda})}});
+    }
+    s.notifica("textDocument/didChange", {{"textDocument", {{"uri", treno}, {"version", 2}}}, {"contentChanges", spostato}});
+    s.notifica("textDocument/didChange",
+               {{"textDocument", {{"uri", treno}, {"version", "2"}}}, {"contentChanges", json::array({spostato})}});
+    const int dopo_le_malformate = schema();
+    s.notifica("textDocument/didChange",
+               {{"textDocument", {{"uri", treno}, {"version", 3}}}, {"contentChanges", json::array({spostato})}});
+    const int dopo_una_buona = schema();
+    // An open with a malformed field opens nothing.
+    const std::string altro = uri_di(cartella / "Orvalla_55-.txt");
+    s.notifica("textDocument/didOpen",
+               {{"textDocument", {{"uri", altro}, {"languageId", "scenario"}, {"version", "1"}, {"text", "x"}}}});
+    const int altro_schema = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", altro}}}});
+    s.esegui();
+
+    EXPECT_EQ(s.risposta(dopo_le_malformate)["result"], s.risposta(prima)["result"]);
+    EXPECT_NE(s.risposta(dopo_una_buona)["result"], s.risposta(prima)["result"]);
+    EXPECT_EQ(s.risposta(altro_schema)["error"]["code"], -32602);
+    std::vector<std::string> note;
+    int versione = 0;
+    for (const json& m : s.ricevuti()) {
+        if (m.value("method", "") == "window/logMessage") {
+            note.push_back(m["params"]["message"]);
+        }
+        if (m.value("method", "") == "textDocument/publishDiagnostics") {
+            versione = m["params"]["version"];
+        }
+    }
+    ASSERT_EQ(note.size(), 7u);
+    EXPECT_EQ(note[2], "textDocument/didChange: \"line\" non e' un numero intero");
+    EXPECT_EQ(note[5], "textDocument/didChange: \"version\" non e' un numero intero");
+    EXPECT_EQ(versione, 3);
+}
+
 TEST_F(ServerLsp, ATenMegabyteDocumentAndABurstOfAThousandChangesAreAnswered) {
     Sessione s;
     s.apri(linea, scenario.linea);
@@ -453,6 +636,22 @@ TEST_F(ServerLsp, ATenMegabyteDocumentAndABurstOfAThousandChangesAreAnswered) {
     std::cout << "10 MB document and 1000 changes served in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count() << " ms\n";
 }
+
+#ifndef _WIN32
+TEST_F(ServerLsp, ChangesAlreadyWaitingOnTheProcesssInputAreCompiledOnce) {
+    Sessione s;
+    s.apri(treno, scenario.treno);
+    for (int v = 2; v <= 51; ++v) {
+        const std::string posizione = std::to_string(1300 + (v % 2 == 0 ? 0 : 25));
+        s.cambia(treno, sostituisci(scenario.treno, "stazione,    1300,", "stazione,    " + posizione + ","), v);
+    }
+    s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
+    EXPECT_EQ(s.esegui_processo(cartella.percorso()), 0);
+    EXPECT_EQ(s.pubblicate(treno), 1);
+    // The last change (51, an odd one) moved VALCHIARA' to 1325 m.
+    EXPECT_EQ(in_breve(s.diagnostiche(treno)), (std::vector<std::string>{"15:14:8:1", "1:1:-:2"}));
+}
+#endif
 
 // ---- hover, completion, outline ---------------------------------------------------
 
@@ -628,15 +827,46 @@ TEST_F(ServerLsp, TheOutlineHoldsTheSectionsWithTheirStationsSignalsAndSlowdowns
 }
 
 TEST(TestoLsp, UrisBecomePathsAndTheEditorsTextBecomesTheDescriptionsBytes) {
-    const std::pair<std::string, std::string> percorsi[] = {
-        {"file:///tmp/a%20b/X_linea.txt", "/tmp/a b/X_linea.txt"},
-        {"file:///c%3A/Users/X_7-.txt", "c:/Users/X_7-.txt"},
-        {"file:///C:/Users/X_7-.txt", "C:/Users/X_7-.txt"},
-        {"file://server/share/X_linea.txt", "/share/X_linea.txt"},
-        {"untitled:Untitled-1", "untitled:Untitled-1"},
+    // The path, or nothing and why.
+    struct Caso {
+        std::string uri;
+        std::optional<std::string> percorso;
+        std::string perche;
     };
-    for (const auto& [uri, percorso] : percorsi) {
-        EXPECT_EQ(lsp::percorso_da_uri(uri), percorso) << uri;
+    const Caso casi[] = {
+        {"file:///tmp/a%20b/X_linea.txt", "/tmp/a b/X_linea.txt", ""},
+        {"file:///c%3A/Users/X_7-.txt", "c:/Users/X_7-.txt", ""},
+        {"file:///C:/Users/X_7-.txt", "C:/Users/X_7-.txt", ""},
+        {"FILE://LocalHost/tmp/X_linea.txt", "/tmp/X_linea.txt", ""},
+        {"file:/tmp/X_linea.txt", "/tmp/X_linea.txt", ""},
+        // "Citta" with a grave accent, and a Greek capital delta: UTF-8 escaped.
+        {"file:///tmp/Citt%C3%A0_7-.txt", "/tmp/Citt\xC3\xA0_7-.txt", ""},
+        {"file:///tmp/%CE%94_linea.txt", "/tmp/\xCE\x94_linea.txt", ""},
+        {"file:///tmp/a..b/..._7-.txt", "/tmp/a..b/..._7-.txt", ""},
+        {"untitled:Untitled-1", std::nullopt, "non e' l'URI di un file (file:///...)"},
+        {"https://example.org/X_linea.txt", std::nullopt, "non e' l'URI di un file (file:///...)"},
+        {"file://server/share/X_linea.txt", std::nullopt, "nomina un'altra macchina"},
+        {"file:X_linea.txt", std::nullopt, "non ha un percorso assoluto"},
+        {"file:///tmp/X_linea.txt?v=2", std::nullopt, "ha una query o un frammento"},
+        {"file:///tmp/X_linea.txt#3", std::nullopt, "ha una query o un frammento"},
+        {"file:///etc/passwd%00_7-.txt", std::nullopt, "ha un carattere NUL"},
+        {std::string("file:///etc/passwd\0_7-.txt", 26), std::nullopt, "ha un carattere NUL"},
+        {"file:///tmp/X%2_linea.txt", std::nullopt, "ha un '%' senza due cifre esadecimali"},
+        {"file:///tmp/X_linea.txt%4", std::nullopt, "ha un '%' senza due cifre esadecimali"},
+        {"file:///tmp/%ZZ_linea.txt", std::nullopt, "ha un '%' senza due cifre esadecimali"},
+        {"file:///tmp/x/../../etc/Y_7-.txt", std::nullopt, "ha un \"..\" tra i suoi nomi"},
+        {"file:///tmp/x/%2E%2E%2Fetc/Y_7-.txt", std::nullopt, "ha un \"..\" tra i suoi nomi"},
+        {"file:///tmp/x/..%5CY_7-.txt", std::nullopt, "ha un \"..\" tra i suoi nomi"},
+        {"file:///tmp/..", std::nullopt, "ha un \"..\" tra i suoi nomi"},
+        // Latin-1 escaped as it is, an overlong '/', a surrogate: not UTF-8.
+        {"file:///tmp/Citt%E0_7-.txt", std::nullopt, "ha byte che non sono UTF-8"},
+        {"file:///tmp/%C0%AF_7-.txt", std::nullopt, "ha byte che non sono UTF-8"},
+        {"file:///tmp/%ED%A0%80_7-.txt", std::nullopt, "ha byte che non sono UTF-8"},
+    };
+    for (const Caso& caso : casi) {
+        const lsp::PercorsoDaUri letto = lsp::percorso_da_uri(caso.uri);
+        EXPECT_EQ(letto.percorso, caso.percorso) << caso.uri;
+        EXPECT_EQ(letto.perche, caso.perche) << caso.uri;
     }
     // U+00E0 is one byte; U+20AC has none in Latin-1; U+1F600 counts as two
     // units in the editor, so it stands for two bytes.

@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { opzioni, pacchetti } from './comune.mjs';
 
@@ -147,6 +148,34 @@ test('time from a change to its diagnostics', async () => {
   tempi.sort((a, b) => a - b);
   console.log(`change answered in ${tempi[Math.floor(tempi.length / 2)].toFixed(1)} ms (median), ` +
     `${tempi[tempi.length - 1].toFixed(1)} ms (slowest) over ${tempi.length} changes`);
+});
+
+test('names with accents, escaped as the client escapes them, are found on disk and shown as they are', async () => {
+  const accentata = fs.mkdtempSync(path.join(os.tmpdir(), 'scenario-lsp-citt\u00e0-'));
+  fs.writeFileSync(path.join(accentata, 'Citt\u00e0_linea.txt'), lineaTesto, 'latin1');
+  const treno = pathToFileURL(path.join(accentata, 'Citt\u00e0_54-.txt')).href;
+  const solo = pathToFileURL(path.join(accentata, '\u00c9tna_3-.txt')).href;
+  assert.ok(treno.endsWith('/Citt%C3%A0_54-.txt'), treno);
+  try {
+    for (const uri of [treno, solo]) {
+      await connessione.sendNotification(rpc.DidOpenTextDocumentNotification.type, {
+        textDocument: { uri, languageId: 'scenario-treno', version: 1, text: SBAGLIATA },
+      });
+    }
+    // Read against its line on disk: the error and its note, no word of a missing line.
+    const conLinea = await quando((p) => p.uri === treno);
+    assert.deepEqual(conLinea.diagnostics.map((d) => [d.range.start.line, d.code, d.severity]), [
+      [14, 8, rpc.DiagnosticSeverity.Error], [14, 8, rpc.DiagnosticSeverity.Information],
+    ]);
+    const senzaLinea = await quando((p) => p.uri === solo);
+    assert.equal(senzaLinea.diagnostics.at(-1).message, 'manca la descrizione della linea (NOME_linea.txt ' +
+      "accanto a \u00c9tna_3-.txt): il treno e' controllato da solo, su una linea vuota di 1000000 m");
+  } finally {
+    for (const uri of [treno, solo]) {
+      await connessione.sendNotification(rpc.DidCloseTextDocumentNotification.type, { textDocument: { uri } });
+    }
+    fs.rmSync(accentata, { recursive: true, force: true });
+  }
 });
 
 test('shutdown and exit end the server with status 0', async () => {
