@@ -199,9 +199,10 @@ std::string risposta_http(std::string_view richiesta, uint16_t porta, const Stat
     }
     const std::string_view metodo = prima.substr(0, spazio);
     const std::string_view percorso = prima.substr(spazio + 1, secondo - spazio - 1);
-    const std::string ospite = intestazione(richiesta.substr(0, fine_intestazioni + 2), "Host");
-    const std::string porta_testo = ":" + std::to_string(porta);
-    if (ospite != "127.0.0.1" + porta_testo && ospite != "localhost" + porta_testo) {
+    // Host names know no case; the port is compared as written.
+    const std::string ospite = minuscolo(intestazione(richiesta.substr(0, fine_intestazioni + 2), "Host"));
+    const std::string porta_testo = std::to_string(porta);
+    if (ospite != "127.0.0.1:" + porta_testo && ospite != "localhost:" + porta_testo) {
         return errore_http("403 Forbidden");
     }
     if (metodo != "GET") {

@@ -64,9 +64,9 @@ private:
 
 // The whole HTTP answer to one request for the page (GET /), its state
 // (GET /dati, or /dati?versione=N, "204 No Content" while the version is
-// still N). Only requests addressed to 127.0.0.1 or localhost at `porta` are
-// answered: a page of any other site that a browser was tricked into sending
-// here is refused.
+// still N). Only requests addressed to 127.0.0.1 or localhost (a host name
+// in any case) at `porta` are answered: a page of any other site that a
+// browser was tricked into sending here is refused.
 std::string risposta_http(std::string_view richiesta, uint16_t porta, const StatoPagina& stato);
 
 // Serves the page until Ctrl-C; the address goes to `uscita`, the

@@ -282,6 +282,7 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     } casi[] = {
         {"GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"},
         {"GET / HTTP/1.1\r\nhost:localhost:8123  \r\nAccept: */*\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
+        {"GET / HTTP/1.1\r\nHost: LocalHost:8123\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
         {"GET /dati HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"},
         {"GET /dati?versione=6 HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
         {"GET /dati?versione=7 HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 204 No Content\r\n"},
@@ -290,6 +291,8 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
         // Another site's page that a browser was made to send here.
         {"GET /dati HTTP/1.1\r\nHost: attacker.example:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
         {"GET /dati HTTP/1.1\r\nHost: 127.0.0.1:9999\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+        {"GET /dati HTTP/1.1\r\nHost: LOCALHOST:8124\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+        {"GET /dati HTTP/1.1\r\nHost: LOCALHOST.example:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
         {"GET /dati HTTP/1.1\r\nX-Host: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
         {"GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n", "HTTP/1.1 400 Bad Request\r\n"},
         {"nonsense\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
