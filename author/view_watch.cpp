@@ -218,9 +218,7 @@ std::string risposta_http(std::string_view richiesta, uint16_t porta, const Stat
             std::to_string(stato.versione)) {
             return risposta("204 No Content", "", "");
         }
-        return risposta("200 OK", "application/json",
-                        in_json(stato).dump(-1, ' ', false,
-                                            nlohmann::json::error_handler_t::replace));
+        return risposta("200 OK", "application/json", dati_per_la_pagina(in_json(stato)));
     }
     return errore_http("404 Not Found");
 }

@@ -174,6 +174,27 @@ TEST(VistaPagina, OddContentStaysInsideItsScript) {
     EXPECT_EQ(tratti[1], json({{"da", 40}, {"x", {50}}, {"y", {40}}}));
 }
 
+// Whatever a string holds, nothing of it reads as markup where the data
+// stands, and a JSON reader gives it back the same.
+TEST(VistaPagina, TheDataIsEscapedForTheScriptElement) {
+    const struct {
+        json dati;
+        std::string atteso;
+    } casi[] = {
+        {"<!--<script>", R"("\u003c!--\u003cscript\u003e")"},
+        {"</script><b>", R"("\u003c/script\u003e\u003cb\u003e")"},
+        {"A&AMP;B", R"("A\u0026AMP;B")"},
+        {"riga\xE2\x80\xA8paragrafo\xE2\x80\xA9", R"("riga\u2028paragrafo\u2029")"},
+        {"VALCHIARA' \xC3\xA8 \xE2\x80\xA7", "\"VALCHIARA' \xC3\xA8 \xE2\x80\xA7\""},
+        {{{"nome", {"<!--", 1}}}, R"({"nome":["\u003c!--",1]})"},
+    };
+    for (const auto& caso : casi) {
+        const std::string sicuro = dati_per_la_pagina(caso.dati);
+        EXPECT_EQ(sicuro, caso.atteso);
+        EXPECT_EQ(json::parse(sicuro), caso.dati) << caso.atteso;
+    }
+}
+
 // The descriptions followed: each change compiled again; a mistake shows its
 // diagnostic beside the last drawing without errors, its mending clears it.
 TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
@@ -272,7 +293,7 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     StatoPagina stato;
     stato.sorveglia = true;
     stato.versione = 7;
-    stato.diagnostiche = {"treno.txt:4: errore 8: posizione della stazione non multipla di 50"};
+    stato.diagnostiche = {"<treno>.txt:4: errore 8: posizione della stazione non multipla di 50"};
     const auto chiedi = [&](const std::string& richiesta) {
         return risposta_http(richiesta, 8123, stato);
     };
@@ -303,6 +324,7 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     }
     const std::string dati = chiedi("GET /dati HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n");
     const json stato_json = json::parse(dati.substr(dati.find("\r\n\r\n") + 4));
+    EXPECT_EQ(dati.find('<'), std::string::npos);
     EXPECT_EQ(stato_json["versione"], 7);
     EXPECT_EQ(stato_json["diagnostiche"][0]["testo"], stato.diagnostiche[0]);
     const std::string html = chiedi("GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n");
