@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "author/view_page.h"
 #include "author/view_watch.h"
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::Esito;
 using test::strumento;
+using namespace std::chrono_literals;
 
 // The data the page carries, taken back out of its script element.
 json dati_della_pagina(const std::string& html) {
@@ -337,6 +340,132 @@ TEST(VistaServer, APortIsFreeOrRefused) {
     EXPECT_NE(server.porta(), 0);
     EXPECT_THROW(platform::ServerLocale{server.porta()}, platform::ErroreRete);
     EXPECT_FALSE(server.accetta(std::chrono::milliseconds(10)).has_value());
+}
+
+// The page's server taking connections on a thread of its own, as the
+// watching loop does, with the state of a page at version 7.
+struct ServerAcceso {
+    explicit ServerAcceso(LimitiServer limiti, std::vector<std::string> diagnostiche = {})
+        : server(0, limiti) {
+        StatoPagina stato;
+        stato.sorveglia = true;
+        stato.versione = 7;
+        stato.diagnostiche = std::move(diagnostiche);
+        server.pubblica(stato);
+        accoglienza = std::thread([this] {
+            while (!fine) {
+                server.accogli(10ms);
+            }
+        });
+    }
+    ~ServerAcceso() {
+        fine = true;
+        accoglienza.join();
+    }
+
+    platform::Connessione connetti() const { return platform::connetti_locale(server.porta()); }
+    std::string richiesta(std::string_view percorso) const {
+        return "GET " + std::string(percorso) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+               std::to_string(server.porta()) + "\r\n\r\n";
+    }
+
+    ServerPagina server;
+    std::atomic<bool> fine{false};
+    std::thread accoglienza;
+};
+
+void invia_tutto(platform::Connessione& connessione, std::string_view byte) {
+    while (!byte.empty()) {
+        const auto inviati = connessione.invia(byte, 1s);
+        ASSERT_TRUE(inviati.has_value() && *inviati > 0);
+        byte.remove_prefix(*inviati);
+    }
+}
+
+// What the server sent before it closed the connection (none when it was
+// still open after `attesa`).
+std::optional<std::string> fino_alla_chiusura(platform::Connessione& connessione, std::chrono::milliseconds attesa) {
+    std::string ricevuti;
+    const auto limite = std::chrono::steady_clock::now() + attesa;
+    while (std::chrono::steady_clock::now() < limite) {
+        const std::optional<std::string> arrivati = connessione.ricevi(10ms);
+        if (!arrivati) {
+            return ricevuti;
+        }
+        ricevuti += *arrivati;
+    }
+    return std::nullopt;
+}
+
+// A browser's poll is answered at once while fifty clients hold a
+// connection without a word and one sends its request a byte at a time; and
+// the server ends at once when asked, whoever it still serves.
+TEST(VistaServer, APollIsAnsweredAtOnceWhileOthersHoldConnections) {
+    auto acceso = std::make_unique<ServerAcceso>(LimitiServer{});
+    std::vector<platform::Connessione> inattivi;
+    for (int i = 0; i < 50; ++i) {
+        inattivi.push_back(acceso->connetti());
+    }
+    platform::Connessione lento = acceso->connetti();
+    std::thread goccia([&] {
+        const std::string richiesta = acceso->richiesta("/");
+        // Until the server, ending, closes the connection.
+        for (std::size_t i = 0; i < richiesta.size() && lento.invia(richiesta.substr(i, 1), 1s); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    std::this_thread::sleep_for(300ms);  // every one of them taken
+    for (int prova = 0; prova < 3; ++prova) {
+        const auto inizio = std::chrono::steady_clock::now();
+        platform::Connessione browser = acceso->connetti();
+        invia_tutto(browser, acceso->richiesta("/dati?versione=7"));
+        const std::optional<std::string> risposta = fino_alla_chiusura(browser, 1s);
+        const auto durata = std::chrono::steady_clock::now() - inizio;
+        ASSERT_TRUE(risposta.has_value());
+        EXPECT_EQ(risposta->rfind("HTTP/1.1 204 No Content\r\n", 0), 0u) << *risposta;
+        EXPECT_LT(durata, 100ms) << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count();
+    }
+    const auto fine = std::chrono::steady_clock::now();
+    acceso.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - fine, 1s);
+    goccia.join();
+}
+
+// Each limit lets its client go: one connection past the bound is refused,
+// an idle client is closed, a slow sender is told its time ran out, a slow
+// reader is cut off; then their places serve again.
+TEST(VistaServer, ClientsBeyondTheLimitsAreLetGo) {
+    // An answer of megabytes, more than the system holds for a reader that
+    // reads nothing.
+    const std::size_t grande = 16 * 1024 * 1024;
+    const ServerAcceso acceso(LimitiServer{300ms, 500ms, 3}, {std::string(grande, 'x')});
+    platform::Connessione inattivo = acceso.connetti();
+    platform::Connessione lettore_lento = acceso.connetti();
+    invia_tutto(lettore_lento, acceso.richiesta("/dati"));
+    platform::Connessione mittente_lento = acceso.connetti();
+    invia_tutto(mittente_lento, "GET / HTTP/1.1\r\n");
+    std::this_thread::sleep_for(100ms);
+
+    platform::Connessione di_troppo = acceso.connetti();
+    const std::optional<std::string> rifiuto = fino_alla_chiusura(di_troppo, 1s);
+    ASSERT_TRUE(rifiuto.has_value());
+    EXPECT_EQ(rifiuto->rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << *rifiuto;
+
+    EXPECT_EQ(fino_alla_chiusura(inattivo, 2s), "");
+    const std::optional<std::string> scaduta = fino_alla_chiusura(mittente_lento, 2s);
+    ASSERT_TRUE(scaduta.has_value());
+    EXPECT_EQ(scaduta->rfind("HTTP/1.1 408 Request Timeout\r\n", 0), 0u) << *scaduta;
+    std::this_thread::sleep_for(1500ms);  // past the making of the answer and the time to take it
+    const std::optional<std::string> tagliata = fino_alla_chiusura(lettore_lento, 2s);
+    ASSERT_TRUE(tagliata.has_value());
+    EXPECT_EQ(tagliata->rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+    EXPECT_LT(tagliata->size(), grande);
+
+    platform::Connessione browser = acceso.connetti();
+    invia_tutto(browser, acceso.richiesta("/dati?versione=7"));
+    const std::optional<std::string> risposta = fino_alla_chiusura(browser, 1s);
+    ASSERT_TRUE(risposta.has_value());
+    EXPECT_EQ(risposta->rfind("HTTP/1.1 204 No Content\r\n", 0), 0u) << *risposta;
 }
 
 }  // namespace
