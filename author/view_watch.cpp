@@ -266,8 +266,13 @@ void ServerPagina::servi(platform::Connessione& connessione) const {
         // without a word.
         return;
     }
-    invia_risposta(connessione, richiesta.scaduta ? errore_http("408 Request Timeout")
-                                                  : risposta_http(richiesta.testo, porta(), *stato()));
+    // The time to take the answer runs from the request, its making
+    // included, so that a connection lasts a bounded time whatever it asks.
+    const auto limite = std::chrono::steady_clock::now() + limiti_.risposta;
+    invia_risposta(connessione,
+                   richiesta.scaduta ? errore_http("408 Request Timeout")
+                                     : risposta_http(richiesta.testo, porta(), *stato()),
+                   limite);
 }
 
 ServerPagina::Richiesta ServerPagina::leggi_richiesta(platform::Connessione& connessione) const {
@@ -290,8 +295,8 @@ ServerPagina::Richiesta ServerPagina::leggi_richiesta(platform::Connessione& con
     return richiesta;
 }
 
-void ServerPagina::invia_risposta(platform::Connessione& connessione, std::string_view risposta) const {
-    const auto limite = std::chrono::steady_clock::now() + limiti_.risposta;
+void ServerPagina::invia_risposta(platform::Connessione& connessione, std::string_view risposta,
+                                  std::chrono::steady_clock::time_point limite) const {
     while (!risposta.empty() && !fine_) {
         const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
             limite - std::chrono::steady_clock::now());

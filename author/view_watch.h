@@ -82,7 +82,8 @@ struct LimitiServer {
     // From its connection to the end of its request: an idle client, or one
     // that sends slowly, is let go (the latter told "408 Request Timeout").
     std::chrono::milliseconds richiesta{5000};
-    // To take the whole answer: a client that reads slowly is let go.
+    // From the end of its request to the end of its answer: a client that
+    // reads slowly is let go.
     std::chrono::milliseconds risposta{10000};
     // Connections served at once; one more is told "503 Service
     // Unavailable" and closed. A browser opens six at most to one server.
@@ -122,7 +123,8 @@ private:
 
     void servi(platform::Connessione& connessione) const;
     Richiesta leggi_richiesta(platform::Connessione& connessione) const;
-    void invia_risposta(platform::Connessione& connessione, std::string_view risposta) const;
+    void invia_risposta(platform::Connessione& connessione, std::string_view risposta,
+                        std::chrono::steady_clock::time_point limite) const;
     std::shared_ptr<const StatoPagina> stato() const;
 
     platform::ServerLocale server_;
