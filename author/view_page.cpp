@@ -1,10 +1,13 @@
 #include "author/view_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 #include <variant>
 
 #include "author/profile.h"
@@ -148,13 +151,35 @@ json in_json(const StatoPagina& stato) {
             {"versione", stato.versione}};
 }
 
-std::string pagina(const StatoPagina& stato) {
-    // Inside a script element only "</" could end it early; JSON may write
-    // it as "<\/".
-    std::string dati = in_json(stato).dump(-1, ' ', false, json::error_handler_t::replace);
-    for (std::size_t i = dati.find("</"); i != std::string::npos; i = dati.find("</", i + 3)) {
-        dati.replace(i, 2, "<\\/");
+std::string dati_per_la_pagina(const json& dati) {
+    // Outside its strings JSON holds none of these, and inside them each is
+    // one whole character, so each is replaced wherever it stands.
+    static constexpr std::pair<std::string_view, std::string_view> sostituzioni[] = {
+        {"<", "\\u003c"}, {">", "\\u003e"}, {"&", "\\u0026"},
+        {"\xE2\x80\xA8", "\\u2028"}, {"\xE2\x80\xA9", "\\u2029"}};
+    const std::string testo = dati.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string sicuro;
+    sicuro.reserve(testo.size());
+    for (std::size_t i = 0; i < testo.size();) {
+        if (std::string_view("<>&\xE2").find(testo[i]) == std::string_view::npos) {
+            sicuro += testo[i++];
+            continue;
+        }
+        const auto* trovata = std::find_if(std::begin(sostituzioni), std::end(sostituzioni), [&](const auto& s) {
+            return testo.compare(i, s.first.size(), s.first) == 0;
+        });
+        if (trovata == std::end(sostituzioni)) {
+            sicuro += testo[i++];
+        } else {
+            sicuro += trovata->second;
+            i += trovata->first.size();
+        }
     }
+    return sicuro;
+}
+
+std::string pagina(const StatoPagina& stato) {
+    const std::string dati = dati_per_la_pagina(in_json(stato));
     // The template is cut at its three marks, in their order, so that nothing
     // put in place of one can be taken for another.
     std::string html;

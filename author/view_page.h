@@ -35,6 +35,14 @@ struct StatoPagina {
 
 nlohmann::json in_json(const StatoPagina& stato);
 
+// Data for the page as JSON that may stand anywhere in its HTML, inside its
+// script element above all, whatever its strings hold (names, signboards,
+// file names, diagnostics that quote a description): every '<', '>' and '&'
+// written as an escape, so that no "</script", "<!--" or "<script" can end
+// or bend the element, and so are U+2028 and U+2029, which scripts before
+// ES2019 take for line ends. Any JSON reader gives back the same strings.
+std::string dati_per_la_pagina(const nlohmann::json& dati);
+
 // The whole HTML file.
 std::string pagina(const StatoPagina& stato);
 

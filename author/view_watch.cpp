@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <ostream>
 #include <system_error>
 
@@ -16,11 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// How often the files are looked at, and how long a request may take to
-// arrive whole: not long, since one connection is served at a time, and a
-// browser may open one ahead of need and send nothing on it.
+// How often the files are looked at, and how often a connection waiting on
+// its client looks whether the server is ending.
 constexpr auto passo_sorveglianza = 100ms;
-constexpr auto attesa_richiesta = 500ms;
+constexpr auto passo_connessione = 100ms;
 constexpr std::size_t richiesta_massima = 16 * 1024;
 
 // The compiled scenario the compilation left in its own folder, read back
@@ -78,26 +78,6 @@ std::string risposta(std::string_view stato, std::string_view tipo, std::string_
 
 std::string errore_http(std::string_view stato, std::string_view altre_intestazioni = "") {
     return risposta(stato, "text/plain; charset=utf-8", std::string(stato) + "\n", altre_intestazioni);
-}
-
-// One request read whole, up to the empty line that ends its headers; what
-// arrived when it is too long, too slow or cut off.
-std::string leggi_richiesta(platform::Connessione& connessione) {
-    std::string richiesta;
-    const auto limite = std::chrono::steady_clock::now() + attesa_richiesta;
-    while (richiesta.find("\r\n\r\n") == std::string::npos && richiesta.size() <= richiesta_massima) {
-        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
-            limite - std::chrono::steady_clock::now());
-        if (resta <= 0ms) {
-            break;
-        }
-        const std::string arrivati = connessione.ricevi(resta);
-        if (arrivati.empty()) {
-            break;
-        }
-        richiesta += arrivati;
-    }
-    return richiesta;
 }
 
 // The page written again to the author's -o file, when there is one.
@@ -199,9 +179,10 @@ std::string risposta_http(std::string_view richiesta, uint16_t porta, const Stat
     }
     const std::string_view metodo = prima.substr(0, spazio);
     const std::string_view percorso = prima.substr(spazio + 1, secondo - spazio - 1);
-    const std::string ospite = intestazione(richiesta.substr(0, fine_intestazioni + 2), "Host");
-    const std::string porta_testo = ":" + std::to_string(porta);
-    if (ospite != "127.0.0.1" + porta_testo && ospite != "localhost" + porta_testo) {
+    // Host names know no case; the port is compared as written.
+    const std::string ospite = minuscolo(intestazione(richiesta.substr(0, fine_intestazioni + 2), "Host"));
+    const std::string porta_testo = std::to_string(porta);
+    if (ospite != "127.0.0.1:" + porta_testo && ospite != "localhost:" + porta_testo) {
         return errore_http("403 Forbidden");
     }
     if (metodo != "GET") {
@@ -217,11 +198,117 @@ std::string risposta_http(std::string_view richiesta, uint16_t porta, const Stat
             std::to_string(stato.versione)) {
             return risposta("204 No Content", "", "");
         }
-        return risposta("200 OK", "application/json",
-                        in_json(stato).dump(-1, ' ', false,
-                                            nlohmann::json::error_handler_t::replace));
+        return risposta("200 OK", "application/json", dati_per_la_pagina(in_json(stato)));
     }
     return errore_http("404 Not Found");
+}
+
+ServerPagina::ServerPagina(uint16_t porta, LimitiServer limiti)
+    : server_(porta), limiti_(limiti), stato_(std::make_shared<const StatoPagina>()) {}
+
+ServerPagina::~ServerPagina() {
+    fine_ = true;
+    for (Servizio& servizio : servizi_) {
+        servizio.filo.join();
+    }
+}
+
+void ServerPagina::pubblica(const StatoPagina& stato) {
+    auto nuovo = std::make_shared<const StatoPagina>(stato);
+    const std::lock_guard blocco(guardia_);
+    stato_ = std::move(nuovo);
+}
+
+std::shared_ptr<const StatoPagina> ServerPagina::stato() const {
+    const std::lock_guard blocco(guardia_);
+    return stato_;
+}
+
+void ServerPagina::accogli(std::chrono::milliseconds attesa) {
+    servizi_.remove_if([](Servizio& servizio) {
+        const bool finito = servizio.finito;
+        if (finito) {
+            servizio.filo.join();
+        }
+        return finito;
+    });
+    std::optional<platform::Connessione> connessione = server_.accetta(attesa);
+    if (!connessione) {
+        return;
+    }
+    if (servizi_.size() >= limiti_.connessioni) {
+        // A connection just taken has room for so short an answer.
+        connessione->invia(errore_http("503 Service Unavailable"), 0ms);
+        return;
+    }
+    Servizio& servizio = servizi_.emplace_back();
+    try {
+        servizio.filo = std::thread([this, &servizio, presa = std::move(*connessione)]() mutable {
+            try {
+                servi(presa);
+            } catch (const std::exception&) {
+                // An answer that could not be made (no memory for the page)
+                // ends its connection alone.
+            }
+            servizio.finito = true;
+        });
+    } catch (const std::system_error&) {
+        // The system has no thread to spare: the connection is closed
+        // unanswered, and the browser asks again.
+        servizi_.pop_back();
+    }
+}
+
+void ServerPagina::servi(platform::Connessione& connessione) const {
+    const Richiesta richiesta = leggi_richiesta(connessione);
+    if (richiesta.testo.empty() || fine_) {
+        // Opened ahead of need and never used, as browsers do: closed
+        // without a word.
+        return;
+    }
+    // The time to take the answer runs from the request, its making
+    // included, so that a connection lasts a bounded time whatever it asks.
+    const auto limite = std::chrono::steady_clock::now() + limiti_.risposta;
+    invia_risposta(connessione,
+                   richiesta.scaduta ? errore_http("408 Request Timeout")
+                                     : risposta_http(richiesta.testo, porta(), *stato()),
+                   limite);
+}
+
+ServerPagina::Richiesta ServerPagina::leggi_richiesta(platform::Connessione& connessione) const {
+    Richiesta richiesta;
+    const auto limite = std::chrono::steady_clock::now() + limiti_.richiesta;
+    while (richiesta.testo.find("\r\n\r\n") == std::string::npos && richiesta.testo.size() <= richiesta_massima &&
+           !fine_) {
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        if (resta <= 0ms) {
+            richiesta.scaduta = true;
+            break;
+        }
+        const std::optional<std::string> arrivati = connessione.ricevi(std::min(resta, passo_connessione));
+        if (!arrivati) {
+            break;
+        }
+        richiesta.testo += *arrivati;
+    }
+    return richiesta;
+}
+
+void ServerPagina::invia_risposta(platform::Connessione& connessione, std::string_view risposta,
+                                  std::chrono::steady_clock::time_point limite) const {
+    while (!risposta.empty() && !fine_) {
+        const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        if (resta <= 0ms) {
+            return;
+        }
+        const std::optional<std::size_t> inviati = connessione.invia(risposta, std::min(resta, passo_connessione));
+        if (!inviati) {
+            return;
+        }
+        risposta.remove_prefix(*inviati);
+    }
 }
 
 int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostream& errori) {
@@ -231,7 +318,7 @@ int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostre
         }
     }
     const platform::Interruzione interruzione;
-    std::optional<platform::ServerLocale> server;
+    std::optional<ServerPagina> server;
     try {
         server.emplace(sorveglianza.porta);
     } catch (const platform::ErroreRete& errore) {
@@ -248,6 +335,7 @@ int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostre
         if (descrizioni.disegno_nuovo()) {
             scrivi_pagina(sorveglianza, descrizioni.stato());
         }
+        server->pubblica(descrizioni.stato());
     };
     riferisci();
     uscita << "http://127.0.0.1:" << server->porta() << "/\n";
@@ -258,12 +346,7 @@ int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostre
         return stato::fallito;
     }
     while (!interruzione.chiesta()) {
-        if (auto connessione = server->accetta(passo_sorveglianza)) {
-            const std::string richiesta = leggi_richiesta(*connessione);
-            if (!richiesta.empty()) {
-                connessione->invia(risposta_http(richiesta, server->porta(), descrizioni.stato()));
-            }
-        }
+        server->accogli(passo_sorveglianza);
         if (descrizioni.aggiorna()) {
             riferisci();
         }

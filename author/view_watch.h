@@ -3,17 +3,25 @@
 // page on this machine alone, and compiles again on every save of either
 // file, so that the open page redraws itself in place.
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "author/diagnostics.h"
 #include "author/tool.h"
 #include "author/view_page.h"
+#include "platform/local_server.h"
 
 namespace scenario::autore {
 
@@ -64,10 +72,68 @@ private:
 
 // The whole HTTP answer to one request for the page (GET /), its state
 // (GET /dati, or /dati?versione=N, "204 No Content" while the version is
-// still N). Only requests addressed to 127.0.0.1 or localhost at `porta` are
-// answered: a page of any other site that a browser was tricked into sending
-// here is refused.
+// still N). Only requests addressed to 127.0.0.1 or localhost (a host name
+// in any case) at `porta` are answered: a page of any other site that a
+// browser was tricked into sending here is refused.
 std::string risposta_http(std::string_view richiesta, uint16_t porta, const StatoPagina& stato);
+
+// What one client may hold of the page's server.
+struct LimitiServer {
+    // From its connection to the end of its request: an idle client, or one
+    // that sends slowly, is let go (the latter told "408 Request Timeout").
+    std::chrono::milliseconds richiesta{5000};
+    // From the end of its request to the end of its answer: a client that
+    // reads slowly is let go.
+    std::chrono::milliseconds risposta{10000};
+    // Connections served at once; one more is told "503 Service
+    // Unavailable" and closed. A browser opens six at most to one server.
+    std::size_t connessioni = 64;
+};
+
+// The page's server: each connection served on a thread of its own within
+// the limits, so that neither idle clients nor a slow one keep a browser
+// waiting, and the state shown is changed while they are served.
+class ServerPagina {
+public:
+    // ErroreRete when `porta` cannot be had.
+    explicit ServerPagina(uint16_t porta, LimitiServer limiti = {});
+    ServerPagina(const ServerPagina&) = delete;
+    ServerPagina& operator=(const ServerPagina&) = delete;
+    // Lets go of the clients still served, and waits for their threads.
+    ~ServerPagina();
+
+    uint16_t porta() const { return server_.porta(); }
+
+    // Takes the next connection, waiting up to `attesa` for one, and serves
+    // it on a thread of its own.
+    void accogli(std::chrono::milliseconds attesa);
+
+    // What the answers show from now on.
+    void pubblica(const StatoPagina& stato);
+
+private:
+    struct Servizio {
+        std::thread filo;
+        std::atomic<bool> finito{false};
+    };
+    struct Richiesta {
+        std::string testo;
+        bool scaduta = false;  // the time ran out before its end
+    };
+
+    void servi(platform::Connessione& connessione) const;
+    Richiesta leggi_richiesta(platform::Connessione& connessione) const;
+    void invia_risposta(platform::Connessione& connessione, std::string_view risposta,
+                        std::chrono::steady_clock::time_point limite) const;
+    std::shared_ptr<const StatoPagina> stato() const;
+
+    platform::ServerLocale server_;
+    LimitiServer limiti_;
+    mutable std::mutex guardia_;
+    std::shared_ptr<const StatoPagina> stato_;  // under guardia_
+    std::atomic<bool> fine_{false};
+    std::list<Servizio> servizi_;  // of the thread that calls accogli
+};
 
 // Serves the page until Ctrl-C; the address goes to `uscita`, the
 // diagnostics of each compilation to `errori`. Returns the exit status.

@@ -1,6 +1,7 @@
 #pragma once
-// A server for this machine alone: a listening socket on 127.0.0.1, one
-// connection at a time taken and answered, and the request to stop that the
+// A server for this machine alone: a listening socket on 127.0.0.1, the
+// connections it takes, each read and written with a bound on every wait so
+// that the caller may serve many at once, and the request to stop that the
 // user gives with Ctrl-C. The sockets and the console are the only system
 // calls here (POSIX and Winsock).
 
@@ -19,7 +20,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One accepted connection; closed when it goes.
+// One connection, never blocking beyond the wait it is given; closed when it
+// goes.
 class Connessione {
 public:
     explicit Connessione(std::intptr_t presa) : presa_(presa) {}
@@ -29,11 +31,12 @@ public:
     Connessione& operator=(const Connessione&) = delete;
     ~Connessione();
 
-    // What has arrived, waiting up to `attesa` for it; empty when nothing
-    // came in time or the other side closed.
-    std::string ricevi(std::chrono::milliseconds attesa);
-    // Sends every byte; false when the other side has gone or stopped reading.
-    bool invia(std::string_view byte);
+    // What has arrived, waiting up to `attesa` for it: empty when nothing
+    // came in time, none when the other side has closed or failed.
+    std::optional<std::string> ricevi(std::chrono::milliseconds attesa);
+    // Sends as much of `byte` as the other side takes within `attesa`: how
+    // many bytes went (0 when it read nothing in time), none when it has gone.
+    std::optional<std::size_t> invia(std::string_view byte, std::chrono::milliseconds attesa);
 
 private:
     std::intptr_t presa_;
@@ -58,6 +61,11 @@ private:
     std::intptr_t presa_;
     uint16_t porta_ = 0;
 };
+
+// A connection to 127.0.0.1 at `porta`, as a browser opens one: how the
+// server is tried from within the process that runs it (on Windows the
+// network is started by that server). ErroreRete when nothing listens there.
+Connessione connetti_locale(uint16_t porta);
 
 // While one exists, Ctrl-C (and on POSIX a termination signal) does not end
 // the program: it is only noted, for the program to end cleanly in its own

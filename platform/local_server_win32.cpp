@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/local_server.h"
+#include "platform/loopback_address.h"
 
 namespace scenario::platform {
 
@@ -27,13 +28,27 @@ std::string parole_del_sistema(int errore) {
 
 SOCKET presa_di(std::intptr_t presa) { return static_cast<SOCKET>(presa); }
 
-bool pronta(SOCKET presa, std::chrono::milliseconds attesa) {
-    fd_set lettura;
-    FD_ZERO(&lettura);
-    FD_SET(presa, &lettura);
-    const auto millisecondi = attesa.count();
+// Whether `presa` is ready to be read (or written, with `scrittura`) within
+// `attesa`, or has failed, which the next call tells.
+bool pronta(SOCKET presa, bool scrittura, std::chrono::milliseconds attesa) {
+    fd_set pronte;
+    FD_ZERO(&pronte);
+    FD_SET(presa, &pronte);
+    fd_set fallite = pronte;
+    const auto millisecondi = std::max<std::chrono::milliseconds::rep>(attesa.count(), 0);
     timeval limite{static_cast<long>(millisecondi / 1000), static_cast<long>(millisecondi % 1000 * 1000)};
-    return ::select(0, &lettura, nullptr, nullptr, &limite) > 0;
+    return ::select(0, scrittura ? nullptr : &pronte, scrittura ? &pronte : nullptr, &fallite, &limite) > 0;
+}
+
+// Whether a call failed only for want of bytes or room.
+bool da_riprovare() { return ::WSAGetLastError() == WSAEWOULDBLOCK; }
+
+// A socket whose calls return at once: the waits are select's alone.
+void senza_blocchi(SOCKET presa) {
+    u_long si = 1;
+    // Winsock declares the command a long and defines it past a long's
+    // range: the bits are what it reads.
+    ::ioctlsocket(presa, static_cast<long>(FIONBIO), &si);
 }
 
 // Set by the console's handler, which the system calls on a thread of its
@@ -60,25 +75,34 @@ Connessione::~Connessione() {
     }
 }
 
-std::string Connessione::ricevi(std::chrono::milliseconds attesa) {
-    if (!pronta(presa_di(presa_), attesa)) {
-        return {};
+std::optional<std::string> Connessione::ricevi(std::chrono::milliseconds attesa) {
+    if (!pronta(presa_di(presa_), false, attesa)) {
+        return std::string();
     }
     std::array<char, 4096> byte{};
     const int letti = ::recv(presa_di(presa_), byte.data(), static_cast<int>(byte.size()), 0);
-    return letti > 0 ? std::string(byte.data(), static_cast<std::size_t>(letti)) : std::string();
+    if (letti > 0) {
+        return std::string(byte.data(), static_cast<std::size_t>(letti));
+    }
+    if (letti < 0 && da_riprovare()) {
+        return std::string();
+    }
+    return std::nullopt;
 }
 
-bool Connessione::invia(std::string_view byte) {
-    while (!byte.empty()) {
-        const int scritti = ::send(presa_di(presa_), byte.data(),
-                                   static_cast<int>(std::min<std::size_t>(byte.size(), 1 << 20)), 0);
-        if (scritti <= 0) {
-            return false;
-        }
-        byte.remove_prefix(static_cast<std::size_t>(scritti));
+std::optional<std::size_t> Connessione::invia(std::string_view byte, std::chrono::milliseconds attesa) {
+    if (!pronta(presa_di(presa_), true, attesa)) {
+        return 0;
     }
-    return true;
+    const int scritti = ::send(presa_di(presa_), byte.data(),
+                               static_cast<int>(std::min<std::size_t>(byte.size(), 1 << 20)), 0);
+    if (scritti >= 0) {
+        return static_cast<std::size_t>(scritti);
+    }
+    if (da_riprovare()) {
+        return 0;
+    }
+    return std::nullopt;
 }
 
 ServerLocale::ServerLocale(uint16_t porta) : presa_(static_cast<std::intptr_t>(INVALID_SOCKET)) {
@@ -96,12 +120,9 @@ ServerLocale::ServerLocale(uint16_t porta) : presa_(static_cast<std::intptr_t>(I
     // silently: it must be ours alone.
     const BOOL si = TRUE;
     ::setsockopt(presa, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&si), sizeof si);
-    sockaddr_in indirizzo{};
-    indirizzo.sin_family = AF_INET;
-    indirizzo.sin_port = htons(porta);
-    indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in indirizzo = indirizzo_locale(porta);
     if (::bind(presa, reinterpret_cast<const sockaddr*>(&indirizzo), sizeof indirizzo) != 0 ||
-        ::listen(presa, 16) != 0) {
+        ::listen(presa, SOMAXCONN) != 0) {
         const int errore = ::WSAGetLastError();
         ::closesocket(presa);
         ::WSACleanup();
@@ -120,17 +141,30 @@ ServerLocale::~ServerLocale() {
 }
 
 std::optional<Connessione> ServerLocale::accetta(std::chrono::milliseconds attesa) {
-    if (!pronta(presa_di(presa_), attesa)) {
+    if (!pronta(presa_di(presa_), false, attesa)) {
         return std::nullopt;
     }
     const SOCKET connessione = ::accept(presa_di(presa_), nullptr, nullptr);
     if (connessione == INVALID_SOCKET) {
         return std::nullopt;
     }
-    // A client that stops reading cannot hold the server for long.
-    const DWORD limite = 5000;
-    ::setsockopt(connessione, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limite), sizeof limite);
+    senza_blocchi(connessione);
     return Connessione(static_cast<std::intptr_t>(connessione));
+}
+
+Connessione connetti_locale(uint16_t porta) {
+    const SOCKET presa = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (presa == INVALID_SOCKET) {
+        throw ErroreRete("impossibile aprire una presa: " + parole_del_sistema(::WSAGetLastError()));
+    }
+    Connessione connessione(static_cast<std::intptr_t>(presa));
+    const sockaddr_in indirizzo = indirizzo_locale(porta);
+    if (::connect(presa, reinterpret_cast<const sockaddr*>(&indirizzo), sizeof indirizzo) != 0) {
+        throw ErroreRete("impossibile collegarsi a 127.0.0.1:" + std::to_string(porta) + ": " +
+                         parole_del_sistema(::WSAGetLastError()));
+    }
+    senza_blocchi(presa);
+    return connessione;
 }
 
 Interruzione::Interruzione() {

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "author/view_page.h"
 #include "author/view_watch.h"
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using test::Esito;
 using test::strumento;
+using namespace std::chrono_literals;
 
 // The data the page carries, taken back out of its script element.
 json dati_della_pagina(const std::string& html) {
@@ -174,6 +177,27 @@ TEST(VistaPagina, OddContentStaysInsideItsScript) {
     EXPECT_EQ(tratti[1], json({{"da", 40}, {"x", {50}}, {"y", {40}}}));
 }
 
+// Whatever a string holds, nothing of it reads as markup where the data
+// stands, and a JSON reader gives it back the same.
+TEST(VistaPagina, TheDataIsEscapedForTheScriptElement) {
+    const struct {
+        json dati;
+        std::string atteso;
+    } casi[] = {
+        {"<!--<script>", R"("\u003c!--\u003cscript\u003e")"},
+        {"</script><b>", R"("\u003c/script\u003e\u003cb\u003e")"},
+        {"A&AMP;B", R"("A\u0026AMP;B")"},
+        {"riga\xE2\x80\xA8paragrafo\xE2\x80\xA9", R"("riga\u2028paragrafo\u2029")"},
+        {"VALCHIARA' \xC3\xA8 \xE2\x80\xA7", "\"VALCHIARA' \xC3\xA8 \xE2\x80\xA7\""},
+        {{{"nome", {"<!--", 1}}}, R"({"nome":["\u003c!--",1]})"},
+    };
+    for (const auto& caso : casi) {
+        const std::string sicuro = dati_per_la_pagina(caso.dati);
+        EXPECT_EQ(sicuro, caso.atteso);
+        EXPECT_EQ(json::parse(sicuro), caso.dati) << caso.atteso;
+    }
+}
+
 // The descriptions followed: each change compiled again; a mistake shows its
 // diagnostic beside the last drawing without errors, its mending clears it.
 TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
@@ -272,7 +296,7 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     StatoPagina stato;
     stato.sorveglia = true;
     stato.versione = 7;
-    stato.diagnostiche = {"treno.txt:4: errore 8: posizione della stazione non multipla di 50"};
+    stato.diagnostiche = {"<treno>.txt:4: errore 8: posizione della stazione non multipla di 50"};
     const auto chiedi = [&](const std::string& richiesta) {
         return risposta_http(richiesta, 8123, stato);
     };
@@ -282,6 +306,7 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     } casi[] = {
         {"GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"},
         {"GET / HTTP/1.1\r\nhost:localhost:8123  \r\nAccept: */*\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
+        {"GET / HTTP/1.1\r\nHost: LocalHost:8123\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
         {"GET /dati HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"},
         {"GET /dati?versione=6 HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 200 OK\r\n"},
         {"GET /dati?versione=7 HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 204 No Content\r\n"},
@@ -290,6 +315,8 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
         // Another site's page that a browser was made to send here.
         {"GET /dati HTTP/1.1\r\nHost: attacker.example:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
         {"GET /dati HTTP/1.1\r\nHost: 127.0.0.1:9999\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+        {"GET /dati HTTP/1.1\r\nHost: LOCALHOST:8124\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
+        {"GET /dati HTTP/1.1\r\nHost: LOCALHOST.example:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
         {"GET /dati HTTP/1.1\r\nX-Host: 127.0.0.1:8123\r\n\r\n", "HTTP/1.1 403 Forbidden\r\n"},
         {"GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n", "HTTP/1.1 400 Bad Request\r\n"},
         {"nonsense\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
@@ -300,6 +327,7 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     }
     const std::string dati = chiedi("GET /dati HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n");
     const json stato_json = json::parse(dati.substr(dati.find("\r\n\r\n") + 4));
+    EXPECT_EQ(dati.find('<'), std::string::npos);
     EXPECT_EQ(stato_json["versione"], 7);
     EXPECT_EQ(stato_json["diagnostiche"][0]["testo"], stato.diagnostiche[0]);
     const std::string html = chiedi("GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n");
@@ -312,6 +340,134 @@ TEST(VistaServer, APortIsFreeOrRefused) {
     EXPECT_NE(server.porta(), 0);
     EXPECT_THROW(platform::ServerLocale{server.porta()}, platform::ErroreRete);
     EXPECT_FALSE(server.accetta(std::chrono::milliseconds(10)).has_value());
+}
+
+// The page's server taking connections on a thread of its own, as the
+// watching loop does, with the state of a page at version 7.
+struct ServerAcceso {
+    explicit ServerAcceso(LimitiServer limiti, std::vector<std::string> diagnostiche = {})
+        : server(0, limiti) {
+        StatoPagina stato;
+        stato.sorveglia = true;
+        stato.versione = 7;
+        stato.diagnostiche = std::move(diagnostiche);
+        server.pubblica(stato);
+        accoglienza = std::thread([this] {
+            while (!fine) {
+                server.accogli(10ms);
+            }
+        });
+    }
+    ~ServerAcceso() {
+        fine = true;
+        accoglienza.join();
+    }
+
+    platform::Connessione connetti() const { return platform::connetti_locale(server.porta()); }
+    std::string richiesta(std::string_view percorso) const {
+        return "GET " + std::string(percorso) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+               std::to_string(server.porta()) + "\r\n\r\n";
+    }
+
+    ServerPagina server;
+    std::atomic<bool> fine{false};
+    std::thread accoglienza;
+};
+
+void invia_tutto(platform::Connessione& connessione, std::string_view byte) {
+    while (!byte.empty()) {
+        const auto inviati = connessione.invia(byte, 1s);
+        ASSERT_TRUE(inviati.has_value() && *inviati > 0);
+        byte.remove_prefix(*inviati);
+    }
+}
+
+// What the server sent before it closed the connection (none when it was
+// still open after `attesa`).
+std::optional<std::string> fino_alla_chiusura(platform::Connessione& connessione, std::chrono::milliseconds attesa) {
+    std::string ricevuti;
+    const auto limite = std::chrono::steady_clock::now() + attesa;
+    while (std::chrono::steady_clock::now() < limite) {
+        const std::optional<std::string> arrivati = connessione.ricevi(10ms);
+        if (!arrivati) {
+            return ricevuti;
+        }
+        ricevuti += *arrivati;
+    }
+    return std::nullopt;
+}
+
+// A browser's poll is answered at once while fifty clients hold a
+// connection without a word and one sends its request a byte at a time; and
+// the server ends at once when asked, whoever it still serves.
+TEST(VistaServer, APollIsAnsweredAtOnceWhileOthersHoldConnections) {
+    auto acceso = std::make_unique<ServerAcceso>(LimitiServer{});
+    std::vector<platform::Connessione> inattivi;
+    for (int i = 0; i < 50; ++i) {
+        inattivi.push_back(acceso->connetti());
+    }
+    platform::Connessione lento = acceso->connetti();
+    std::thread goccia([&] {
+        const std::string richiesta = acceso->richiesta("/");
+        // Until the server, ending, closes the connection.
+        for (std::size_t i = 0; i < richiesta.size() && lento.invia(richiesta.substr(i, 1), 1s); ++i) {
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    std::this_thread::sleep_for(300ms);  // every one of them taken
+    for (int prova = 0; prova < 3; ++prova) {
+        const auto inizio = std::chrono::steady_clock::now();
+        platform::Connessione browser = acceso->connetti();
+        invia_tutto(browser, acceso->richiesta("/dati?versione=7"));
+        const std::optional<std::string> risposta = fino_alla_chiusura(browser, 1s);
+        const auto durata = std::chrono::steady_clock::now() - inizio;
+        ASSERT_TRUE(risposta.has_value());
+        EXPECT_EQ(risposta->rfind("HTTP/1.1 204 No Content\r\n", 0), 0u) << *risposta;
+        EXPECT_LT(durata, 100ms) << std::chrono::duration_cast<std::chrono::milliseconds>(durata).count();
+    }
+    const auto fine = std::chrono::steady_clock::now();
+    acceso.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - fine, 1s);
+    goccia.join();
+}
+
+// Each limit lets its client go: one connection past the bound is refused,
+// an idle client is closed, a slow sender is told its time ran out, a slow
+// reader is cut off; then their places serve again.
+TEST(VistaServer, ClientsBeyondTheLimitsAreLetGo) {
+    // An answer of megabytes, more than the system holds for a reader that
+    // reads nothing.
+    const std::size_t grande = 16 * 1024 * 1024;
+    const ServerAcceso acceso(LimitiServer{300ms, 500ms, 3}, {std::string(grande, 'x')});
+    platform::Connessione inattivo = acceso.connetti();
+    platform::Connessione lettore_lento = acceso.connetti();
+    invia_tutto(lettore_lento, acceso.richiesta("/dati"));
+    const auto chiesta = std::chrono::steady_clock::now();
+    platform::Connessione mittente_lento = acceso.connetti();
+    invia_tutto(mittente_lento, "GET / HTTP/1.1\r\n");
+    std::this_thread::sleep_for(100ms);
+
+    platform::Connessione di_troppo = acceso.connetti();
+    const std::optional<std::string> rifiuto = fino_alla_chiusura(di_troppo, 1s);
+    ASSERT_TRUE(rifiuto.has_value());
+    EXPECT_EQ(rifiuto->rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << *rifiuto;
+
+    EXPECT_EQ(fino_alla_chiusura(inattivo, 5s), "");
+    const std::optional<std::string> scaduta = fino_alla_chiusura(mittente_lento, 5s);
+    ASSERT_TRUE(scaduta.has_value());
+    EXPECT_EQ(scaduta->rfind("HTTP/1.1 408 Request Timeout\r\n", 0), 0u) << *scaduta;
+    // Read only once its time is well past: it has what the system held for
+    // it, however long the answer took to make, and never the whole.
+    std::this_thread::sleep_until(chiesta + 1500ms);
+    const std::optional<std::string> tagliata = fino_alla_chiusura(lettore_lento, 30s);
+    ASSERT_TRUE(tagliata.has_value());
+    EXPECT_LT(tagliata->size(), grande);
+
+    platform::Connessione browser = acceso.connetti();
+    invia_tutto(browser, acceso.richiesta("/dati?versione=7"));
+    const std::optional<std::string> risposta = fino_alla_chiusura(browser, 1s);
+    ASSERT_TRUE(risposta.has_value());
+    EXPECT_EQ(risposta->rfind("HTTP/1.1 204 No Content\r\n", 0), 0u) << *risposta;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 const CHROMIUM = '/usr/bin/chromium';
 const ARGOMENTI_CHROMIUM = [
@@ -376,6 +377,52 @@ test('view --watch redraws the open page on each save and shows a mistake beside
   assert.equal(fine.stato, 0, fine.errori());
   assert.match(fine.errori(), /fine\n$/);
   assert.deepEqual(fs.readdirSync(autore).sort(), ['linea.txt', 'pagina.html', 'treno.txt']);
+});
+
+test('names, file names and diagnostics that hold markup stay text, in the page written and in the served one', async () => {
+  // What would turn the rest of the page into script (a file name holds no
+  // "</script>", a station's name does), and the two characters older
+  // scripts take for line ends.
+  const ostile = '<!--<script> \u2028\u2029';
+  const autore = path.join(cartella, `ostile ${ostile}`);
+  const compilati = path.join(autore, 'compilati');
+  fs.mkdirSync(compilati, { recursive: true });
+  const linea = path.join(autore, 'linea.txt');
+  const treno = path.join(autore, `treno ${ostile}.txt`);
+  fs.copyFileSync(path.join(o.dati, 'linea.txt'), linea);
+  fs.writeFileSync(treno, fs.readFileSync(path.join(o.dati, 'treno.txt'), 'latin1')
+    .replace('CORVESCA', '<!--<script>')
+    .replace('ROSSAVELLA', '</script><!--')
+    .replace('segnale,    1850', 'segnal,    1850'), 'latin1');
+  const nomi = ['<!--<script>', "VALCHIARA'", '</script><!--', ...STAZIONI.slice(3)];
+  const disegnata = (p) => p.waitForFunction(() => performance.getEntriesByName('scenario-disegnato').length > 0);
+  // The page's own two script elements, and nothing the data made.
+  const soloLaPagina = async (p) => {
+    assert.equal(await p.locator('script').count(), 2);
+    assert.equal(await p.evaluate(() => document.createTreeWalker(document, NodeFilter.SHOW_COMMENT).nextNode()), null);
+  };
+
+  strumento('compile', linea, treno, '-o', compilati);
+  const file = path.join(autore, 'pagina.html');
+  strumento('view', compilati, '-o', file);
+  const p = await contesto.newPage();
+  await p.goto(pathToFileURL(file).href);
+  await disegnata(p);
+  assert.deepEqual(await p.locator('#stazioni li .nome').allTextContents(), nomi);
+  await soloLaPagina(p);
+
+  const server = sorveglia([linea, treno]);
+  await p.goto(await server.indirizzo);
+  await disegnata(p);
+  assert.deepEqual(await p.locator('#stazioni li .nome').allTextContents(), nomi);
+  assert.deepEqual(await p.locator('#elenco-diagnostiche li').allTextContents(), [
+    `${treno}:38:1: avviso: 'segnal' non contiene nessuna parola chiave: la riga non e' letta; ` +
+    "forse 'segnale'? [-Wparola-chiave-sconosciuta]",
+  ]);
+  await soloLaPagina(p);
+  await p.close();
+  server.processo.kill('SIGINT');
+  assert.equal((await server.fine).stato, 0);
 });
 
 test('the pages asked nothing of any network, and raised no error', () => {
