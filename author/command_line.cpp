@@ -178,16 +178,18 @@ std::string leggi_file(const fs::path& file) {
 }
 
 void scrivi_file(const fs::path& file, const platform::Folder::Produttore& produce) {
-    // A link to a file gives its content to that file and stays a link.
-    std::error_code errore;
-    const fs::path dove = fs::is_symlink(fs::symlink_status(file, errore)) && fs::is_regular_file(file, errore)
-                              ? fs::canonical(file, errore)
-                              : file;
     try {
-        cartella_di(dove).replace_parts(dove.filename().string(), produce);
+        cartella_di(file).replace_parts(file.filename().string(), produce);
     } catch (const platform::FileError& guasto) {
         throw ErroreFile("impossibile scrivere " + guasto.path() + ": " + guasto.reason());
     }
+}
+
+fs::path file_dell_autore(const fs::path& file) {
+    std::error_code errore;
+    return fs::is_symlink(fs::symlink_status(file, errore)) && fs::is_regular_file(file, errore)
+               ? fs::canonical(file, errore)
+               : file;
 }
 
 void scrivi_file(const fs::path& file, std::string_view byte) {
@@ -197,7 +199,7 @@ void scrivi_file(const fs::path& file, std::string_view byte) {
 void scrivi_uscita(const std::string* file, std::ostream& uscita,
                    const platform::Folder::Produttore& produce) {
     if (file != nullptr && *file != "-") {
-        scrivi_file(*file, produce);
+        scrivi_file(file_dell_autore(*file), produce);
         return;
     }
     // Thrown through `produce` to stop it: what it would make next could

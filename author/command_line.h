@@ -84,15 +84,22 @@ inline constexpr std::uint64_t limite_lettura = std::uint64_t{64} << 20;
 // holds more than `limite_lettura` bytes.
 std::string leggi_file(const std::filesystem::path& file);
 
-// Replaces an author's file whole with what `produce` makes, part by part;
-// ErroreFile if it cannot be written, and the file is left as it was. A
-// device or a pipe is written in place; a symbolic link to a file has that
-// file replaced.
+// Replaces a file whole with what `produce` makes, part by part; ErroreFile
+// if it cannot be written, and the file is left as it was. What the name
+// holds is treated by the one rule of every writer (platform/replacement.h):
+// a file is replaced, a device written in place, anything else refused, a
+// symbolic link among them.
 void scrivi_file(const std::filesystem::path& file, const platform::Folder::Produttore& produce);
 void scrivi_file(const std::filesystem::path& file, std::string_view byte);
 
-// What `produce` makes to the file of an -o option, or to `uscita` without
-// one or with "-". A stream that fails stops `produce` at that part, and is
+// The file an author names with -o: a symbolic link to a file stands for
+// that file, which is replaced while the link stays. The names the tool
+// gives its files in a folder are never read through a link: one there may
+// lead anywhere, to a file the command has just read included.
+std::filesystem::path file_dell_autore(const std::filesystem::path& file);
+
+// What `produce` makes to the file of an -o option (through
+// `file_dell_autore`), or to `uscita` without one or with "-". A stream that fails stops `produce` at that part, and is
 // left failed for the caller to report.
 void scrivi_uscita(const std::string* file, std::ostream& uscita,
                    const platform::Folder::Produttore& produce);

@@ -105,7 +105,7 @@ void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato) {
     if (sorveglianza.pagina) {
         StatoPagina fermo = stato;
         fermo.sorveglia = false;
-        scrivi_file(*sorveglianza.pagina, pagina(fermo));
+        scrivi_file(file_dell_autore(*sorveglianza.pagina), pagina(fermo));
     }
 }
 
