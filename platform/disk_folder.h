@@ -49,12 +49,14 @@ public:
     // a loss of power.
     const std::optional<FileError>& not_flushed() const { return not_flushed_; }
 
+    // The calls of this system that replace a set, on this folder; tests
+    // put faults behind them.
+    std::unique_ptr<ReplacementCalls> replacement_calls();
+
 private:
     // The folder and the name joined by one separator: a backslash on
     // Windows, a slash elsewhere.
     std::filesystem::path full_path(std::string_view name) const;
-    // The calls of this system that replace a set, on this folder.
-    std::unique_ptr<ReplacementCalls> replacement_calls();
 
     std::filesystem::path folder_;
     SystemCalls* calls_ = nullptr;

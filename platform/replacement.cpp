@@ -146,10 +146,10 @@ public:
         const bool renames = std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) {
             return entry.treatment != Treatment::in_place;
         });
-        if (renames) {
-            begin_record();
-        }
         try {
+            if (renames) {
+                begin_record();
+            }
             std::vector<std::unique_ptr<ReplacementCalls::Open>> contents;
             for (std::size_t i = 0; i < files.size(); ++i) {
                 contents.push_back(write(files[i], entries_[i]));
