@@ -167,10 +167,8 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
     if (const auto& guasto = diagnostiche.compilazione.scrittura) {
         throw ErroreFile("impossibile scrivere " + guasto->path() + ": " + guasto->reason());
     }
-    if (const auto& guasto = destinazione ? destinazione->not_flushed() : std::nullopt) {
-        errori << nome_strumento << ": avviso: file compilati al loro posto, ma impossibile scaricare "
-               << "sul disco la cartella " << guasto->path() << ": " << guasto->reason()
-               << "; un'interruzione di corrente potrebbe ancora perderli\n";
+    if (destinazione) {
+        avvisa_se_non_scaricata(*destinazione, errori);
     }
     return stato_di(diagnostiche, richiesta.avvisi_come_errori);
 }

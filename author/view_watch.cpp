@@ -101,11 +101,11 @@ std::string leggi_richiesta(platform::Connessione& connessione) {
 }
 
 // The page written again to the author's -o file, when there is one.
-void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato) {
+void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato, std::ostream& errori) {
     if (sorveglianza.pagina) {
         StatoPagina fermo = stato;
         fermo.sorveglia = false;
-        scrivi_file(file_dell_autore(*sorveglianza.pagina), pagina(fermo));
+        scrivi_file(file_dell_autore(*sorveglianza.pagina), pagina(fermo), errori);
     }
 }
 
@@ -246,7 +246,7 @@ int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostre
                << descrizioni.stato().diagnostiche.size() << " diagnostiche\n";
         errori.flush();
         if (descrizioni.disegno_nuovo()) {
-            scrivi_pagina(sorveglianza, descrizioni.stato());
+            scrivi_pagina(sorveglianza, descrizioni.stato(), errori);
         }
     };
     riferisci();

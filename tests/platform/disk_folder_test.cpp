@@ -116,11 +116,12 @@ TEST(DiskFolder, ReplacesASetUnseenUntilCompleteKeepingModeBits) {
     EXPECT_EQ(stato.st_mode & 0777, 0600u);
 }
 
-// The files of an ended run go at the first replacement; those of a run
-// that goes on (it holds its record) and any other name stay.
+// The files of an ended run go at the first replacement, also one named
+// after this very process (in a container every run is process 1); those
+// of a run that goes on (it holds its record) and any other name stay.
 TEST(DiskFolder, RemovesTheFilesOfEndedRunsOnly) {
     test::CartellaTemporanea temporanea;
-    const std::string finita = temporary_name(11, 3);
+    const std::string finita = temporary_name(static_cast<std::uint64_t>(::getpid()), 1);
     const std::string registro_vivo = run_record_name(22);
     const std::string viva = temporary_name(22, 1);
     for (const std::string& nome : {finita, registro_vivo, viva, std::string(".scn-x.tmp"), std::string("altro")}) {

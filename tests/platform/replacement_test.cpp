@@ -122,56 +122,39 @@ void un_insieme_intero(const test::CartellaTemporanea& cartella, bool nuovo) {
     }
 }
 
-TEST(Sostituzione, AFaultAtAnyCallLeavesTheOldSet) {
-    for (std::size_t fermata = 0;; ++fermata) {
-        SCOPED_TRACE("fault at call " + std::to_string(fermata));
-        test::CartellaTemporanea cartella;
-        test::scrivi(cartella / "a", "vecchio a");
-        test::scrivi(cartella / "b", "vecchio b");
-        DiskFolder disco(cartella.percorso());
-        ChiamateFermate chiamate(disco, fermata, true);
-        bool riuscita = true;
-        try {
-            sostituisci(chiamate, 1);
-        } catch (const FileError& guasto) {
-            riuscita = false;
-            EXPECT_EQ(guasto.operation(), "step");
-        }
-        // Only the folder's flush after the renames may fail without undoing
-        // them.
-        un_insieme_intero(cartella, riuscita);
-        if (!chiamate.fermate()) {
-            break;
-        }
-        ASSERT_LT(fermata, 200u);
-    }
-}
-
-TEST(Sostituzione, AnEndAtAnyCallLeavesTheNextRunOneWholeSet) {
-    for (std::size_t fermata = 0;; ++fermata) {
-        SCOPED_TRACE("ended at call " + std::to_string(fermata));
-        test::CartellaTemporanea cartella;
-        test::scrivi(cartella / "a", "vecchio a");
-        test::scrivi(cartella / "b", "vecchio b");
-        DiskFolder disco(cartella.percorso());
-        bool finita = false;
-        {
-            ChiamateFermate chiamate(disco, fermata, false);
-            try {
-                sostituisci(chiamate, 1);
-            } catch (const FileError&) {
+TEST(Sostituzione, AFaultOrAnEndAtAnyCallLeavesOneWholeSet) {
+    for (const bool guasto : {true, false}) {
+        for (std::size_t fermata = 0;; ++fermata) {
+            SCOPED_TRACE((guasto ? "fault at call " : "ended at call ") + std::to_string(fermata));
+            test::CartellaTemporanea cartella;
+            test::scrivi(cartella / "a", "vecchio a");
+            test::scrivi(cartella / "b", "vecchio b");
+            DiskFolder disco(cartella.percorso());
+            bool riuscita = true;
+            bool fermate = false;
+            {
+                ChiamateFermate chiamate(disco, fermata, guasto);
+                try {
+                    sostituisci(chiamate, 1);
+                } catch (const FileError& fermo) {
+                    riuscita = false;
+                    EXPECT_EQ(fermo.operation(), "step");
+                }
+                fermate = chiamate.fermate();
             }
-            finita = !chiamate.fermate();
+            if (guasto) {
+                // Only the folder's flush after the renames may fail without
+                // undoing them.
+                un_insieme_intero(cartella, riuscita);
+            } else {
+                finish_abandoned_runs(*disco.replacement_calls(), 2);
+                un_insieme_intero(cartella, nomi_in(cartella.percorso()).contains("c"));
+            }
+            if (!fermate) {
+                break;
+            }
+            ASSERT_LT(fermata, 200u);
         }
-        const auto prossima = disco.replacement_calls();
-        finish_abandoned_runs(*prossima, 2);
-
-        const std::set<std::string> nomi = nomi_in(cartella.percorso());
-        un_insieme_intero(cartella, nomi.contains("c"));
-        if (finita) {
-            break;
-        }
-        ASSERT_LT(fermata, 200u);
     }
 }
 
