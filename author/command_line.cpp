@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "author/tool.h"
 #include "platform/disk_folder.h"
 
 namespace scenario::autore {
@@ -218,27 +219,39 @@ std::string leggi_file(const fs::path& file) {
     }
 }
 
-void scrivi_file(const fs::path& file, const platform::Folder::Produttore& produce) {
-    // A link to a file gives its content to that file and stays a link.
-    std::error_code errore;
-    const fs::path dove = fs::is_symlink(fs::symlink_status(file, errore)) && fs::is_regular_file(file, errore)
-                              ? fs::canonical(file, errore)
-                              : file;
-    try {
-        cartella_di(dove).replace_parts(dove.filename().string(), produce);
-    } catch (const platform::FileError& guasto) {
-        throw ErroreFile("impossibile scrivere " + guasto.path() + ": " + guasto.reason());
+void avvisa_se_non_scaricata(const platform::DiskFolder& cartella, std::ostream& errori) {
+    if (const auto& guasto = cartella.not_flushed()) {
+        errori << nome_strumento << ": avviso: file scritti al loro posto, ma impossibile scaricare "
+               << "sul disco la cartella " << guasto->path() << ": " << guasto->reason()
+               << "; un'interruzione di corrente potrebbe ancora perderli\n";
     }
 }
 
-void scrivi_file(const fs::path& file, std::string_view byte) {
-    scrivi_file(file, in_una_parte(byte));
+void scrivi_file(const fs::path& file, const platform::Folder::Produttore& produce, std::ostream& errori) {
+    platform::DiskFolder cartella = cartella_di(file);
+    try {
+        cartella.replace_parts(file.filename().string(), produce);
+    } catch (const platform::FileError& guasto) {
+        throw ErroreFile("impossibile scrivere " + guasto.path() + ": " + guasto.reason());
+    }
+    avvisa_se_non_scaricata(cartella, errori);
 }
 
-void scrivi_uscita(const std::string* file, std::ostream& uscita,
+fs::path file_dell_autore(const fs::path& file) {
+    std::error_code errore;
+    return fs::is_symlink(fs::symlink_status(file, errore)) && fs::is_regular_file(file, errore)
+               ? fs::canonical(file, errore)
+               : file;
+}
+
+void scrivi_file(const fs::path& file, std::string_view byte, std::ostream& errori) {
+    scrivi_file(file, in_una_parte(byte), errori);
+}
+
+void scrivi_uscita(const std::string* file, std::ostream& uscita, std::ostream& errori,
                    const platform::Folder::Produttore& produce) {
     if (file != nullptr && *file != "-") {
-        scrivi_file(*file, produce);
+        scrivi_file(file_dell_autore(*file), produce, errori);
         return;
     }
     // Thrown through `produce` to stop it: what it would make next could
@@ -255,8 +268,9 @@ void scrivi_uscita(const std::string* file, std::ostream& uscita,
     }
 }
 
-void scrivi_uscita(const std::string* file, std::ostream& uscita, std::string_view byte) {
-    scrivi_uscita(file, uscita, in_una_parte(byte));
+void scrivi_uscita(const std::string* file, std::ostream& uscita, std::ostream& errori,
+                   std::string_view byte) {
+    scrivi_uscita(file, uscita, errori, in_una_parte(byte));
 }
 
 void rifiuta_se_letto(const fs::path& scritto, std::span<const fs::path> letti) {

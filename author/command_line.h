@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "description/file_names.h"
+#include "platform/disk_folder.h"
 #include "platform/folder.h"
 
 namespace scenario::autore {
@@ -93,19 +94,33 @@ inline constexpr std::uint64_t limite_lettura = std::uint64_t{64} << 20;
 // holds more than `limite_lettura` bytes.
 std::string leggi_file(const std::filesystem::path& file);
 
-// Replaces an author's file whole with what `produce` makes, part by part;
-// ErroreFile if it cannot be written, and the file is left as it was. A
-// device or a pipe is written in place; a symbolic link to a file has that
-// file replaced.
-void scrivi_file(const std::filesystem::path& file, const platform::Folder::Produttore& produce);
-void scrivi_file(const std::filesystem::path& file, std::string_view byte);
+// Replaces a file whole with what `produce` makes, part by part; ErroreFile
+// if it cannot be written, and the file is left as it was. What the name
+// holds is treated by the one rule of every writer (platform/replacement.h):
+// a file is replaced, a device written in place, anything else refused, a
+// symbolic link among them. A folder that cannot be flushed once the file
+// has its name is told on `errori`: the file is in place.
+void scrivi_file(const std::filesystem::path& file, const platform::Folder::Produttore& produce,
+                 std::ostream& errori);
+void scrivi_file(const std::filesystem::path& file, std::string_view byte, std::ostream& errori);
 
-// What `produce` makes to the file of an -o option, or to `uscita` without
-// one or with "-". A stream that fails stops `produce` at that part, and is
+// The warning of a folder whose new files are in place, but which could not
+// be flushed to the disk after they took their names.
+void avvisa_se_non_scaricata(const platform::DiskFolder& cartella, std::ostream& errori);
+
+// The file an author names with -o: a symbolic link to a file stands for
+// that file, which is replaced while the link stays. The names the tool
+// gives its files in a folder are never read through a link: one there may
+// lead anywhere, to a file the command has just read included.
+std::filesystem::path file_dell_autore(const std::filesystem::path& file);
+
+// What `produce` makes to the file of an -o option (through
+// `file_dell_autore`), or to `uscita` without one or with "-". A stream that fails stops `produce` at that part, and is
 // left failed for the caller to report.
-void scrivi_uscita(const std::string* file, std::ostream& uscita,
+void scrivi_uscita(const std::string* file, std::ostream& uscita, std::ostream& errori,
                    const platform::Folder::Produttore& produce);
-void scrivi_uscita(const std::string* file, std::ostream& uscita, std::string_view byte);
+void scrivi_uscita(const std::string* file, std::ostream& uscita, std::ostream& errori,
+                   std::string_view byte);
 
 // ErroreFile when the file to write is one of those read (the same file,
 // under whatever name), before anything is written.

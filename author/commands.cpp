@@ -95,9 +95,9 @@ constexpr Comando elenco[] = {
       (rimasto da una compilazione precedente) e' segnalato e non disegnato,
       con stato 1.
       -o FILE.svg         file del disegno, sostituito per intero; un
-                          dispositivo o una pipe e' scritto cosi' com'e', "-"
-                          e' l'uscita standard (predefinito: l'uscita
-                          standard)
+                          dispositivo e' scritto cosi' com'e', una pipe
+                          rifiutata; "-" e' l'uscita standard (predefinito:
+                          l'uscita standard)
       --linea, --treno    i nomi dei file compilati, come per compile
                           (predefiniti: quelli di questo scenario se c'e',
                           se no quelli dell'unico scenario della CARTELLA)
@@ -124,10 +124,10 @@ constexpr Comando elenco[] = {
       disegno senza errori. Finisce con Ctrl-C; non scrive nulla se non il
       FILE.html dato con -o.
       -o FILE.html        file della pagina, sostituito per intero; un
-                          dispositivo o una pipe e' scritto cosi' com'e', "-"
-                          e' l'uscita standard (predefinito: l'uscita
-                          standard; con --watch e' scritto di nuovo a ogni
-                          disegno, e "-" non vale)
+                          dispositivo e' scritto cosi' com'e', una pipe
+                          rifiutata; "-" e' l'uscita standard (predefinito:
+                          l'uscita standard; con --watch e' scritto di nuovo
+                          a ogni disegno, e "-" non vale)
       --porta N           porta di --watch su 127.0.0.1 (predefinita: una
                           libera)
       --linea, --treno    i nomi dei file compilati, come per plot

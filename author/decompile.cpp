@@ -69,8 +69,8 @@ int esegui_decompile(std::span<const std::string> argomenti, std::ostream& uscit
     const std::optional<Differenza> differenza = prova_decompilazione(compilati, descrizioni, id);
     const fs::path linea = destinazione / nome_descrizione_linea(id);
     const fs::path treno = destinazione / nome_descrizione_treno(id);
-    scrivi_file(linea, descrizioni.linea);
-    scrivi_file(treno, descrizioni.treno);
+    scrivi_file(linea, descrizioni.linea, errori);
+    scrivi_file(treno, descrizioni.treno, errori);
     if (differenza) {
         // The file named as the author named its folder.
         Differenza nel_percorso = *differenza;

@@ -34,7 +34,7 @@ fs::path cartella_esempio(const Argomenti& argomenti) {
 
 }  // namespace
 
-int esegui_esempio(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
+int esegui_esempio(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {
     static constexpr Opzione opzioni[] = {{"-o", true}, {"--linea", true}, {"--treno", true}};
     const Argomenti separati = separa(argomenti, "esempio", opzioni);
     richiedi_file(separati, {});
@@ -55,8 +55,8 @@ int esegui_esempio(std::span<const std::string> argomenti, std::ostream& uscita,
     platform::MemoryFolder scritte;
     dati_linea(scritte, id);
     dati_treno(scritte, id);
-    scrivi_file(linea, scritte.read(nome_descrizione_linea(id)));
-    scrivi_file(treno, scritte.read(nome_descrizione_treno(id)));
+    scrivi_file(linea, scritte.read(nome_descrizione_linea(id)), errori);
+    scrivi_file(treno, scritte.read(nome_descrizione_treno(id)), errori);
 
     uscita << linea.string() << ": la descrizione della linea\n"
            << treno.string() << ": la descrizione del treno\n"

@@ -189,7 +189,7 @@ int esegui_plot(std::span<const std::string> argomenti, std::ostream& uscita,
             [](std::string_view byte) { return TracciatoNeiByte(byte); }, errori, stato_lettura);
     }
     const bool con_margine = !separati.ha("--senza-margine");
-    scrivi_uscita(separati.valore("-o"), uscita, [&](const platform::Folder::Parte& parte) {
+    scrivi_uscita(separati.valore("-o"), uscita, errori, [&](const platform::Folder::Parte& parte) {
         disegno(compilati, piano ? &*piano : nullptr, con_margine, parte);
     });
     return stato_lettura;

@@ -167,6 +167,9 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
     if (const auto& guasto = diagnostiche.compilazione.scrittura) {
         throw ErroreFile("impossibile scrivere " + guasto->path() + ": " + guasto->reason());
     }
+    if (destinazione) {
+        avvisa_se_non_scaricata(*destinazione, errori);
+    }
     return stato_di(diagnostiche, richiesta.avvisi_come_errori);
 }
 

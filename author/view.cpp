@@ -90,7 +90,7 @@ int esegui_view(std::span<const std::string> argomenti, std::ostream& uscita, st
     int stato_lettura = stato::pulito;
     StatoPagina stato;
     stato.disegno = disegno_della_pagina(compilati_della_cartella(cartella, id, errori, stato_lettura));
-    scrivi_uscita(separati.valore("-o"), uscita, pagina(stato));
+    scrivi_uscita(separati.valore("-o"), uscita, errori, pagina(stato));
     return stato_lettura;
 }
 

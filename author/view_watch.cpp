@@ -81,11 +81,11 @@ std::string errore_http(std::string_view stato, std::string_view altre_intestazi
 }
 
 // The page written again to the author's -o file, when there is one.
-void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato) {
+void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato, std::ostream& errori) {
     if (sorveglianza.pagina) {
         StatoPagina fermo = stato;
         fermo.sorveglia = false;
-        scrivi_file(*sorveglianza.pagina, pagina(fermo));
+        scrivi_file(file_dell_autore(*sorveglianza.pagina), pagina(fermo), errori);
     }
 }
 
@@ -333,7 +333,7 @@ int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostre
                << descrizioni.stato().diagnostiche.size() << " diagnostiche\n";
         errori.flush();
         if (descrizioni.disegno_nuovo()) {
-            scrivi_pagina(sorveglianza, descrizioni.stato());
+            scrivi_pagina(sorveglianza, descrizioni.stato(), errori);
         }
         server->pubblica(descrizioni.stato());
     };

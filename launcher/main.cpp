@@ -1,6 +1,8 @@
 // The scenario program: takes no input, writes every file of the scenario
 // into its own folder, and ends.
 
+#include <iostream>
+
 #include "launcher/run.h"
 #include "launcher/window.h"
 #include "platform/disk_folder.h"
@@ -13,7 +15,11 @@ int main() {
         // A second run in the same folder waits for this one to end, so that
         // neither deletes or replaces what the other is reading.
         const scenario::platform::FolderLock una_corsa_alla_volta(cartella.folder());
-        return scenario::avvia(*finestra, cartella);
+        const int stato = scenario::avvia(*finestra, cartella);
+        if (const auto& guasto = cartella.not_flushed()) {
+            std::cerr << scenario::testo_non_scaricato(*guasto) << '\n';
+        }
+        return stato;
     } catch (const std::exception& failure) {
         finestra->guasto(scenario::testo_guasto(failure));
         return scenario::uscita::guasto;

@@ -21,6 +21,12 @@ std::string testo_guasto(const std::exception& failure) {
     return std::string("Errore imprevisto: ") + failure.what();
 }
 
+std::string testo_non_scaricato(const platform::FileError& failure) {
+    return "Avviso: i file sono al loro posto, ma l'operazione \"" + failure.operation() +
+           "\" sulla cartella \"" + failure.path() + "\" non e' riuscita: " + failure.reason() +
+           "; un'interruzione di corrente potrebbe ancora perderli";
+}
+
 int32_t esegui_sequenza(platform::Folder& cartella, const Identita& id) {
     dati_linea(cartella, id);
     dati_treno(cartella, id);

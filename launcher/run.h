@@ -58,4 +58,8 @@ int avvia(Finestra& finestra, platform::Folder& cartella);
 // The text of the report of a failure of the system.
 std::string testo_guasto(const std::exception& failure);
 
+// The warning of a run whose files are all in place, but whose folder could
+// not be flushed to the disk after they took their names.
+std::string testo_non_scaricato(const platform::FileError& failure);
+
 }  // namespace scenario

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "platform/folder.h"
 
@@ -13,17 +15,16 @@ namespace scenario::platform {
 // The system calls a disk folder makes; the real ones unless a test gives
 // its own (POSIX: platform/system_calls.h).
 class SystemCalls;
+class ReplacementCalls;
 
-// Replacing a set of files: each new content is written under a name of its
-// own beside its target (on Linux, where the file system allows, under no
-// name at all until it is complete, so that a process that dies leaves
-// nothing), flushed to the disk, and only then given its target's name; the
-// folder is flushed after the names change. An existing target that is
-// neither a regular file nor a folder (a device, a pipe, a socket, or a
-// symbolic link to one) is written in place, as `-o /dev/null` asks; a
-// folder or a symbolic link to a file is refused. A replaced file keeps its
-// mode bits. Files of the temporary pattern left by processes that no longer
-// run are removed at the first replacement.
+// Replacing a set of files (platform/replacement.h): each new content is
+// written under a name of its own beside its target (on Linux, where the
+// file system allows, under no name at all until it is complete), flushed
+// to the disk, and only then given its target's name; the folder is flushed
+// after the names change. An existing target is treated by the one rule of
+// `treatment_of`: a file is replaced and keeps its mode bits, a device is
+// written in place, anything else refused. The first replacement finishes
+// the replacements of runs killed in this folder.
 class DiskFolder final : public Folder {
 public:
     explicit DiskFolder(std::filesystem::path folder);
@@ -43,17 +44,26 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
 
+    // The first failure to flush the folder after a set took its names: the
+    // set is in place, and the replacement a success, but it may not survive
+    // a loss of power.
+    const std::optional<FileError>& not_flushed() const { return not_flushed_; }
+
+    // The calls of this system that replace a set, on this folder; tests
+    // put faults behind them.
+    std::unique_ptr<ReplacementCalls> replacement_calls();
+
 private:
     // The folder and the name joined by one separator: a backslash on
     // Windows, a slash elsewhere.
     std::filesystem::path full_path(std::string_view name) const;
-    std::filesystem::path temporary_path();
-    void sweep_stale_temporaries();
 
     std::filesystem::path folder_;
     SystemCalls* calls_ = nullptr;
+    std::uint64_t run_;
     std::uint64_t temporary_count_ = 0;
-    bool swept_ = false;
+    bool finished_abandoned_ = false;
+    std::optional<FileError> not_flushed_;
 };
 
 // One run at a time in a folder: waits until no other process holds the

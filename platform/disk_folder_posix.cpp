@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/disk_folder.h"
+#include "platform/replacement.h"
 #include "platform/system_calls.h"
-#include "platform/temporary_names.h"
 
 namespace scenario::platform {
 namespace {
@@ -59,15 +61,15 @@ bool read_only(const struct stat& status) {
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Whatever is not a regular file, a folder or a link: written in place.
-bool device_like(mode_t mode) {
-    return !S_ISREG(mode) && !S_ISDIR(mode) && !S_ISLNK(mode);
-}
-
-bool process_alive(std::uint64_t process) {
-    const auto id = static_cast<pid_t>(process);
-    return static_cast<std::uint64_t>(id) == process && id > 0 &&
-           (::kill(id, 0) == 0 || errno == EPERM);
+// What a link leads to; the link itself is never written through.
+TargetKind kind_through_link(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return TargetKind::link_to_file;
+    }
+    if (S_ISCHR(mode)) {
+        return TargetKind::device;
+    }
+    return S_ISDIR(mode) ? TargetKind::folder : TargetKind::other;
 }
 
 // Writes every byte, retrying what the system takes only in part.
@@ -89,13 +91,203 @@ void write_all(SystemCalls& calls, int fd, std::string_view bytes, const std::st
     }
 }
 
-// One file of a set on its way to its target.
-struct Nuovo {
-    std::string target;
-    bool in_place = false;
-    std::optional<mode_t> mode;  // of the file it replaces
-    std::string temporary;       // the new content's own name, once it has one
-    std::string backup;          // a second name of the old file, kept until the end
+// An open file of the replacement, and whether it has a name yet.
+struct Aperto final : ReplacementCalls::Open {
+    Aperto(SystemCalls& calls, int fd, bool named) : descriptor(calls, fd), named(named) {}
+    Descriptor descriptor;
+    bool named;
+};
+
+Aperto& aperto(ReplacementCalls::Open& open) {
+    return static_cast<Aperto&>(open);
+}
+
+// The replacement's calls on a POSIX folder, through the system calls given.
+class PosixCalls final : public ReplacementCalls {
+public:
+    PosixCalls(const DiskFolder& folder, SystemCalls& calls) : folder_(folder), calls_(calls) {}
+
+    std::string path_of(std::string_view name) override { return folder_.path_of(name); }
+
+    Target inspect(std::string_view name) override {
+        const std::string path = shown(name);
+        struct stat status {};
+        if (calls_.lstat(path.c_str(), &status) != 0) {
+            if (errno == ENOENT) {
+                return {};
+            }
+            throw FileError("replace", path, system_text(errno));
+        }
+        if (S_ISLNK(status.st_mode)) {
+            struct stat linked {};
+            return {calls_.stat(path.c_str(), &linked) == 0 ? kind_through_link(linked.st_mode) : TargetKind::other};
+        }
+        if (S_ISREG(status.st_mode)) {
+            return {read_only(status) ? TargetKind::read_only_file : TargetKind::file,
+                    static_cast<std::uint32_t>(status.st_mode & 0777)};
+        }
+        if (S_ISCHR(status.st_mode)) {
+            return {TargetKind::device};
+        }
+        return {S_ISDIR(status.st_mode) ? TargetKind::folder : TargetKind::other};
+    }
+
+    std::unique_ptr<Open> open_in_place(std::string_view target) override {
+        const std::string path = shown(target);
+        // Without waiting: should a pipe have taken the device's name since
+        // it was looked at, the open returns at once and it is refused.
+        auto open = std::make_unique<Aperto>(
+            calls_, calls_.open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0), true);
+        const int fd = open->descriptor.get();
+        if (fd < 0) {
+            throw FileError("open", path, system_text(errno));
+        }
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+            // Refused as the rule refuses it.
+            static_cast<void>(treatment_of(TargetKind::other, path));
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return open;
+    }
+
+    std::unique_ptr<Open> create(std::string_view temporary, std::string_view target) override {
+#ifdef O_TMPFILE
+        // An unnamed file is given its name through /proc, where there is one.
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            const int unnamed = calls_.open(folder_.folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+            if (unnamed >= 0) {
+                return std::make_unique<Aperto>(calls_, unnamed, false);
+            }
+        }
+#endif
+        // No unnamed file here: one of the temporary pattern.
+        const std::string name = shown(temporary);
+        const int fd = calls_.open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            throw FileError("create", shown(target), system_text(errno));
+        }
+        return std::make_unique<Aperto>(calls_, fd, true);
+    }
+
+    void write(Open& open, std::string_view bytes, std::string_view target) override {
+        write_all(calls_, aperto(open).descriptor.get(), bytes, shown(target));
+    }
+
+    void flush(Open& open, std::optional<std::uint32_t> mode, std::string_view target) override {
+        const int fd = aperto(open).descriptor.get();
+        if ((mode && calls_.fchmod(fd, static_cast<mode_t>(*mode)) != 0) || calls_.fsync(fd) != 0) {
+            throw FileError("write", shown(target), system_text(errno));
+        }
+    }
+
+    void name(Open& open, std::string_view temporary, std::string_view target) override {
+        Aperto& file = aperto(open);
+        if (file.named) {
+            return;
+        }
+        const std::string path = shown(temporary);
+        const std::string open_file = "/proc/self/fd/" + std::to_string(file.descriptor.get());
+        if (calls_.linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            throw FileError("create", shown(target), system_text(errno));
+        }
+        file.named = true;
+    }
+
+    void close(Open& open, std::string_view target) override {
+        if (aperto(open).descriptor.close() != 0) {
+            throw FileError("write", shown(target), system_text(errno));
+        }
+    }
+
+    bool second_name(std::string_view name, std::string_view second, std::string_view target) override {
+        if (calls_.linkat(AT_FDCWD, shown(name).c_str(), AT_FDCWD, shown(second).c_str(), 0) == 0) {
+            return true;
+        }
+        // Where the file system has no second names, nothing can be put
+        // back; any other refusal stops the set here.
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+            throw FileError("replace", shown(target), system_text(errno));
+        }
+        return false;
+    }
+
+    void rename(std::string_view from, std::string_view to, std::string_view target) override {
+        if (calls_.rename(shown(from).c_str(), shown(to).c_str()) != 0) {
+            throw FileError("replace", shown(target), system_text(errno));
+        }
+    }
+
+    // A folder that cannot be opened or flushed (some file systems refuse)
+    // is let be.
+    void flush_folder() override {
+        const auto& path = folder_.folder();
+        Descriptor folder(calls_, calls_.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+        if (folder.get() >= 0 && calls_.fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
+            throw FileError("write", path.native(), system_text(errno));
+        }
+    }
+
+    bool remove(std::string_view name) override { return calls_.unlink(shown(name).c_str()) == 0; }
+
+    bool exists(std::string_view name) override {
+        struct stat status {};
+        return calls_.lstat(shown(name).c_str(), &status) == 0;
+    }
+
+    std::vector<std::string> names() override {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.folder(), error)) {
+            names.push_back(entry.path().filename().native());
+        }
+        return names;
+    }
+
+    // A file system without locks holds nothing: its runs' records are never
+    // taken for abandoned ones.
+    bool hold(Open& open) override {
+        return lock(aperto(open).descriptor.get(), LOCK_EX);
+    }
+
+    std::unique_ptr<Open> take_abandoned(std::string_view name) override {
+        auto open = std::make_unique<Aperto>(
+            calls_, calls_.open(shown(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0), true);
+        if (open->descriptor.get() < 0 || !lock(open->descriptor.get(), LOCK_EX | LOCK_NB)) {
+            return nullptr;
+        }
+        return open;
+    }
+
+    std::string read(Open& open) override {
+        std::string content;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = calls_.read(aperto(open).descriptor.get(), buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return content;
+            }
+            content.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    std::string shown(std::string_view name) const { return folder_.path_of(name); }
+
+    bool lock(int fd, int operation) {
+        while (calls_.flock(fd, operation) != 0) {
+            if (errno != EINTR) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const DiskFolder& folder_;
+    SystemCalls& calls_;
 };
 
 }  // namespace
@@ -104,7 +296,7 @@ DiskFolder::DiskFolder(std::filesystem::path folder)
     : DiskFolder(std::move(folder), real_calls()) {}
 
 DiskFolder::DiskFolder(std::filesystem::path folder, SystemCalls& calls)
-    : folder_(std::move(folder)), calls_(&calls) {}
+    : folder_(std::move(folder)), calls_(&calls), run_(new_run_identity()) {}
 
 std::filesystem::path DiskFolder::full_path(std::string_view name) const {
     std::string joined = folder_.native();
@@ -176,187 +368,8 @@ std::string DiskFolder::read(std::string_view name, std::uint64_t limit) const {
     }
 }
 
-std::filesystem::path DiskFolder::temporary_path() {
-    return full_path(temporary_name(static_cast<std::uint64_t>(::getpid()), ++temporary_count_));
-}
-
-void DiskFolder::sweep_stale_temporaries() {
-    if (swept_) {
-        return;
-    }
-    swept_ = true;
-    remove_stale_temporaries(folder_, static_cast<std::uint64_t>(::getpid()), process_alive,
-                             [this](const std::filesystem::path& path) { calls_->unlink(path.c_str()); });
-}
-
-void DiskFolder::replace_set(std::span<const FileNuovo> files) {
-    sweep_stale_temporaries();
-    std::vector<Nuovo> nuovi;
-    // Every target is looked at before anything is written.
-    for (const FileNuovo& file : files) {
-        Nuovo& nuovo = nuovi.emplace_back();
-        nuovo.target = full_path(file.name).native();
-        struct stat status {};
-        if (calls_->lstat(nuovo.target.c_str(), &status) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            throw FileError("replace", nuovo.target, system_text(errno));
-        }
-        if (S_ISLNK(status.st_mode)) {
-            struct stat linked {};
-            if (calls_->stat(nuovo.target.c_str(), &linked) != 0 || !device_like(linked.st_mode)) {
-                throw FileError("replace", nuovo.target, "a symbolic link is not replaced");
-            }
-            nuovo.in_place = true;
-        } else if (S_ISDIR(status.st_mode)) {
-            throw FileError("replace", nuovo.target, system_text(EISDIR));
-        } else if (S_ISREG(status.st_mode)) {
-            if (read_only(status)) {
-                throw FileError("replace", nuovo.target, system_text(EACCES));
-            }
-            nuovo.mode = status.st_mode & 0777;
-        } else {
-            nuovo.in_place = true;
-        }
-    }
-    std::vector<Descriptor> written;
-    const auto open_temporary = [&](Nuovo& nuovo) {
-#ifdef O_TMPFILE
-        // An unnamed file is given its name through /proc, where there is one.
-        if (::access("/proc/self/fd", X_OK) == 0) {
-            const int unnamed = calls_->open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-            if (unnamed >= 0) {
-                return Descriptor(*calls_, unnamed);
-            }
-        }
-#endif
-        // No unnamed file here: one of the temporary pattern.
-        const std::string name = temporary_path().native();
-        const int fd = calls_->open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            throw FileError("create", nuovo.target, system_text(errno));
-        }
-        nuovo.temporary = name;
-        return Descriptor(*calls_, fd);
-    };
-    const auto write_new = [&](const FileNuovo& file, Nuovo& nuovo) {
-        const auto write = [&](const Descriptor& fd) {
-            file.produce([&](std::string_view bytes) { write_all(*calls_, fd.get(), bytes, nuovo.target); });
-        };
-        const auto fail_unless = [&](bool done, const char* operation) {
-            if (!done) {
-                throw FileError(operation, nuovo.target, system_text(errno));
-            }
-        };
-        if (nuovo.in_place) {
-            Descriptor fd(*calls_, calls_->open(nuovo.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0));
-            fail_unless(fd.get() >= 0, "open");
-            write(fd);
-            fail_unless(fd.close() == 0, "write");
-            written.emplace_back(*calls_, -1);
-            return;
-        }
-        Descriptor fd = open_temporary(nuovo);
-        write(fd);
-        fail_unless(!nuovo.mode || calls_->fchmod(fd.get(), *nuovo.mode) == 0, "write");
-        // On the disk before it can take a name.
-        fail_unless(calls_->fsync(fd.get()) == 0, "write");
-        written.push_back(std::move(fd));
-    };
-    // Once every new content is complete, each gets a name (an unnamed one a
-    // temporary name first) and is closed.
-    const auto name_new = [&](Descriptor& fd, Nuovo& nuovo) {
-        if (nuovo.temporary.empty()) {
-            const std::string name = temporary_path().native();
-            const std::string open_file = "/proc/self/fd/" + std::to_string(fd.get());
-            if (calls_->linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-                throw FileError("create", nuovo.target, system_text(errno));
-            }
-            nuovo.temporary = name;
-        }
-        if (fd.close() != 0) {
-            throw FileError("write", nuovo.target, system_text(errno));
-        }
-    };
-    // The names changed in the folder reach the disk too. A folder that
-    // cannot be opened or flushed (some file systems refuse) is let be.
-    const auto sync_folder = [&] {
-        Descriptor folder(*calls_, calls_->open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-        if (folder.get() >= 0 && calls_->fsync(folder.get()) != 0 && errno != EINVAL && errno != EROFS) {
-            throw FileError("write", folder_.native(), system_text(errno));
-        }
-    };
-    // Until the first rename, any failure removes what was made and leaves
-    // the targets as they were; after it, the renamed ones are put back.
-    std::size_t renamed = 0;
-    const auto clean_up = [&] {
-        for (std::size_t i = renamed; i-- > 0;) {
-            if (!nuovi[i].backup.empty()) {
-                calls_->rename(nuovi[i].backup.c_str(), nuovi[i].target.c_str());
-                nuovi[i].backup.clear();
-            } else if (!nuovi[i].mode && !nuovi[i].in_place) {
-                calls_->unlink(nuovi[i].target.c_str());
-            }
-        }
-        for (Nuovo& nuovo : nuovi) {
-            for (const std::string* name : {&nuovo.temporary, &nuovo.backup}) {
-                if (!name->empty()) {
-                    calls_->unlink(name->c_str());
-                }
-            }
-        }
-    };
-    try {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            write_new(files[i], nuovi[i]);
-        }
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!nuovi[i].in_place) {
-                name_new(written[i], nuovi[i]);
-            }
-        }
-        // A second name for each old file, so that it can be put back.
-        for (Nuovo& nuovo : nuovi) {
-            if (!nuovo.mode) {
-                continue;
-            }
-            const std::string backup = temporary_path().native();
-            if (calls_->linkat(AT_FDCWD, nuovo.target.c_str(), AT_FDCWD, backup.c_str(), 0) == 0) {
-                nuovo.backup = backup;
-            } else if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
-                // Where the file system has no second names, nothing can be
-                // put back; any other refusal stops the set here.
-                throw FileError("replace", nuovo.target, system_text(errno));
-            }
-        }
-        for (; renamed < nuovi.size(); ++renamed) {
-            Nuovo& nuovo = nuovi[renamed];
-            if (nuovo.in_place) {
-                continue;
-            }
-            if (calls_->rename(nuovo.temporary.c_str(), nuovo.target.c_str()) != 0) {
-                throw FileError("replace", nuovo.target, system_text(errno));
-            }
-            nuovo.temporary.clear();
-        }
-    } catch (...) {
-        clean_up();
-        throw;
-    }
-    // The old contents are held open while their last names go, so that the
-    // system frees them only when they are closed, once no name is left for
-    // a run killed meanwhile to leave behind.
-    std::vector<Descriptor> old_contents;
-    for (const Nuovo& nuovo : nuovi) {
-        if (!nuovo.backup.empty()) {
-            old_contents.emplace_back(*calls_, calls_->open(nuovo.backup.c_str(), O_RDONLY | O_CLOEXEC, 0));
-            calls_->unlink(nuovo.backup.c_str());
-        }
-    }
-    if (std::any_of(nuovi.begin(), nuovi.end(), [](const Nuovo& nuovo) { return !nuovo.in_place; })) {
-        sync_folder();
-    }
+std::unique_ptr<ReplacementCalls> DiskFolder::replacement_calls() {
+    return std::make_unique<PosixCalls>(*this, *calls_);
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder)

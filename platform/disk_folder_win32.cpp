@@ -1,12 +1,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/disk_folder.h"
-#include "platform/temporary_names.h"
+#include "platform/replacement.h"
 #include "platform/wide_text.h"
 
 namespace scenario::platform {
@@ -39,21 +42,196 @@ private:
 // Large contents are written and read in pieces a DWORD can count.
 constexpr std::size_t piece = 1 << 20;
 
-bool process_alive(std::uint64_t process) {
-    HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
-    if (handle == nullptr) {
-        // A process that exists but may not be looked at is alive.
-        return GetLastError() == ERROR_ACCESS_DENIED;
+// The kind of an open file: a device, a pipe, or one on the disk.
+TargetKind kind_of_handle(HANDLE handle, DWORD attributes, bool through_link) {
+    switch (GetFileType(handle)) {
+        case FILE_TYPE_CHAR:
+            return TargetKind::device;
+        case FILE_TYPE_DISK:
+            break;
+        default:
+            return TargetKind::other;
     }
-    DWORD code = 0;
-    const bool running = GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE;
-    CloseHandle(handle);
-    return running;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return TargetKind::folder;
+    }
+    if (through_link) {
+        return TargetKind::link_to_file;
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? TargetKind::read_only_file : TargetKind::file;
 }
+
+// An open file of the replacement.
+struct Aperto final : ReplacementCalls::Open {
+    explicit Aperto(HANDLE handle) : handle(handle) {}
+    Handle handle;
+};
+
+Handle& handle_of(ReplacementCalls::Open& open) {
+    return static_cast<Aperto&>(open).handle;
+}
+
+// Held by this process alone until closed or until it ends.
+bool lock(HANDLE handle) {
+    OVERLAPPED first_byte{};
+    return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &first_byte) != 0;
+}
+
+// The replacement's calls on a Windows folder.
+class Win32Calls final : public ReplacementCalls {
+public:
+    explicit Win32Calls(const DiskFolder& folder) : folder_(folder) {}
+
+    std::string path_of(std::string_view name) override { return folder_.path_of(name); }
+
+    Target inspect(std::string_view name) override {
+        const std::wstring path = wide(name);
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND) {
+                return {};
+            }
+            throw FileError("replace", folder_.path_of(name), testo_di_sistema(error));
+        }
+        // Opened for no access at all, through a link if it is one, only to
+        // learn what it is.
+        const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        Handle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!file.is_open()) {
+            return {link ? TargetKind::other : kind_of_attributes(attributes)};
+        }
+        const DWORD followed = link ? GetFileAttributesW(path.c_str()) : attributes;
+        return {kind_of_handle(file.get(), followed, link)};
+    }
+
+    std::unique_ptr<Open> open_in_place(std::string_view target) override {
+        auto open = std::make_unique<Aperto>(CreateFileW(wide(target).c_str(), GENERIC_WRITE,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!open->handle.is_open()) {
+            throw FileError("open", folder_.path_of(target), testo_di_sistema(GetLastError()));
+        }
+        if (GetFileType(open->handle.get()) != FILE_TYPE_CHAR) {
+            // Refused as the rule refuses it.
+            static_cast<void>(treatment_of(TargetKind::other, folder_.path_of(target)));
+        }
+        return open;
+    }
+
+    // Others may delete it while it is open, so that a run's record can go
+    // while the run that finished it still holds it.
+    std::unique_ptr<Open> create(std::string_view temporary, std::string_view target) override {
+        auto open = std::make_unique<Aperto>(CreateFileW(wide(temporary).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!open->handle.is_open()) {
+            throw FileError("create", folder_.path_of(target), testo_di_sistema(GetLastError()));
+        }
+        return open;
+    }
+
+    void write(Open& open, std::string_view bytes, std::string_view target) override {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const auto size = static_cast<DWORD>(std::min(piece, bytes.size() - written));
+            DWORD put = 0;
+            if (!WriteFile(handle_of(open).get(), bytes.data() + written, size, &put, nullptr)) {
+                throw FileError("write", folder_.path_of(target), testo_di_sistema(GetLastError()));
+            }
+            written += put;
+        }
+    }
+
+    // The mode bits are POSIX's alone.
+    void flush(Open& open, std::optional<std::uint32_t>, std::string_view target) override {
+        if (!FlushFileBuffers(handle_of(open).get())) {
+            throw FileError("write", folder_.path_of(target), testo_di_sistema(GetLastError()));
+        }
+    }
+
+    // Every new file is made under its name.
+    void name(Open&, std::string_view, std::string_view) override {}
+
+    void close(Open& open, std::string_view target) override {
+        if (!handle_of(open).close()) {
+            throw FileError("write", folder_.path_of(target), testo_di_sistema(GetLastError()));
+        }
+    }
+
+    bool second_name(std::string_view name, std::string_view second, std::string_view target) override {
+        if (CreateHardLinkW(wide(second).c_str(), wide(name).c_str(), nullptr)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) {
+            throw FileError("replace", folder_.path_of(target), testo_di_sistema(error));
+        }
+        return false;
+    }
+
+    // Each rename reaches the disk before the call returns.
+    void rename(std::string_view from, std::string_view to, std::string_view target) override {
+        if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            throw FileError("replace", folder_.path_of(target), testo_di_sistema(GetLastError()));
+        }
+    }
+
+    // The renames were written through: nothing is left to flush.
+    void flush_folder() override {}
+
+    bool remove(std::string_view name) override { return DeleteFileW(wide(name).c_str()) != 0; }
+
+    bool exists(std::string_view name) override {
+        return GetFileAttributesW(wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    std::vector<std::string> names() override {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.folder(), error)) {
+            names.push_back(da_wide(entry.path().filename().native()));
+        }
+        return names;
+    }
+
+    bool hold(Open& open) override { return lock(handle_of(open).get()); }
+
+    std::unique_ptr<Open> take_abandoned(std::string_view name) override {
+        auto open = std::make_unique<Aperto>(CreateFileW(wide(name).c_str(), GENERIC_READ,
+                                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!open->handle.is_open() || !lock(open->handle.get())) {
+            return nullptr;
+        }
+        return open;
+    }
+
+    std::string read(Open& open) override {
+        std::string content;
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(handle_of(open).get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            content.append(buffer, got);
+        }
+        return content;
+    }
+
+private:
+    static TargetKind kind_of_attributes(DWORD attributes) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TargetKind::folder : TargetKind::other;
+    }
+
+    std::wstring wide(std::string_view name) const { return in_wide(folder_.path_of(name)); }
+
+    const DiskFolder& folder_;
+};
 
 }  // namespace
 
-DiskFolder::DiskFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+DiskFolder::DiskFolder(std::filesystem::path folder)
+    : folder_(std::move(folder)), run_(new_run_identity()) {}
 
 std::filesystem::path DiskFolder::full_path(std::string_view name) const {
     std::wstring joined = folder_.native();
@@ -117,122 +295,8 @@ std::string DiskFolder::read(std::string_view name, std::uint64_t limit) const {
     }
 }
 
-std::filesystem::path DiskFolder::temporary_path() {
-    return full_path(temporary_name(GetCurrentProcessId(), ++temporary_count_));
-}
-
-void DiskFolder::sweep_stale_temporaries() {
-    if (swept_) {
-        return;
-    }
-    swept_ = true;
-    remove_stale_temporaries(folder_, GetCurrentProcessId(), process_alive,
-                             [this](const std::filesystem::path& path) { DeleteFileW(path.c_str()); });
-}
-
-void DiskFolder::replace_set(std::span<const FileNuovo> files) {
-    sweep_stale_temporaries();
-    struct Nuovo {
-        std::filesystem::path target;
-        std::string name;
-        bool existed = false;
-        std::filesystem::path temporary;
-        std::filesystem::path backup;
-    };
-    std::vector<Nuovo> nuovi;
-    // Every target is looked at before anything is written.
-    for (const FileNuovo& file : files) {
-        Nuovo& nuovo = nuovi.emplace_back();
-        nuovo.target = full_path(file.name);
-        nuovo.name = path_of(file.name);
-        const DWORD attributes = GetFileAttributesW(nuovo.target.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                throw FileError("replace", nuovo.name, testo_di_sistema(ERROR_DIRECTORY));
-            }
-            nuovo.existed = true;
-        }
-    }
-    std::size_t renamed = 0;
-    const auto clean_up = [&] {
-        for (std::size_t i = renamed; i-- > 0;) {
-            if (!nuovi[i].backup.empty()) {
-                MoveFileExW(nuovi[i].backup.c_str(), nuovi[i].target.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-                nuovi[i].backup.clear();
-            } else if (!nuovi[i].existed) {
-                DeleteFileW(nuovi[i].target.c_str());
-            }
-        }
-        for (const Nuovo& nuovo : nuovi) {
-            for (const auto* name : {&nuovo.temporary, &nuovo.backup}) {
-                if (!name->empty()) {
-                    DeleteFileW(name->c_str());
-                }
-            }
-        }
-    };
-    const auto write_new = [&](const FileNuovo& file, Nuovo& nuovo) {
-        nuovo.temporary = temporary_path();
-        Handle handle(CreateFileW(nuovo.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle.is_open()) {
-            const DWORD error = GetLastError();
-            nuovo.temporary.clear();
-            throw FileError("create", nuovo.name, testo_di_sistema(error));
-        }
-        file.produce([&](std::string_view bytes) {
-            std::size_t written = 0;
-            while (written < bytes.size()) {
-                const auto size = static_cast<DWORD>(std::min(piece, bytes.size() - written));
-                DWORD put = 0;
-                if (!WriteFile(handle.get(), bytes.data() + written, size, &put, nullptr)) {
-                    throw FileError("write", nuovo.name, testo_di_sistema(GetLastError()));
-                }
-                written += put;
-            }
-        });
-        // On the disk before it can take a name.
-        if (!FlushFileBuffers(handle.get()) || !handle.close()) {
-            throw FileError("write", nuovo.name, testo_di_sistema(GetLastError()));
-        }
-    };
-    try {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            write_new(files[i], nuovi[i]);
-        }
-        // A second name for each old file, so that it can be put back; a file
-        // system without second names lets nothing be put back.
-        for (Nuovo& nuovo : nuovi) {
-            if (!nuovo.existed) {
-                continue;
-            }
-            const auto backup = temporary_path();
-            if (CreateHardLinkW(backup.c_str(), nuovo.target.c_str(), nullptr)) {
-                nuovo.backup = backup;
-            } else if (const DWORD error = GetLastError(); error != ERROR_NOT_SUPPORTED &&
-                                                           error != ERROR_INVALID_FUNCTION) {
-                throw FileError("replace", nuovo.name, testo_di_sistema(error));
-            }
-        }
-        // Each rename reaches the disk before the call returns.
-        for (; renamed < nuovi.size(); ++renamed) {
-            Nuovo& nuovo = nuovi[renamed];
-            if (!MoveFileExW(nuovo.temporary.c_str(), nuovo.target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                throw FileError("replace", nuovo.name, testo_di_sistema(GetLastError()));
-            }
-            nuovo.temporary.clear();
-        }
-    } catch (...) {
-        clean_up();
-        throw;
-    }
-    for (const Nuovo& nuovo : nuovi) {
-        if (!nuovo.backup.empty()) {
-            DeleteFileW(nuovo.backup.c_str());
-        }
-    }
+std::unique_ptr<ReplacementCalls> DiskFolder::replacement_calls() {
+    return std::make_unique<Win32Calls>(*this);
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder) {

@@ -2,9 +2,11 @@
 // The few system calls the disk folder makes on POSIX systems, behind one
 // small interface: the program uses the real calls, and tests put calls in
 // their place that fail the way a disk can (a short write, a full disk, a
-// rename or a delete refused, a folder that cannot be written).
+// rename or a delete refused, a folder that cannot be written), or that
+// stop the process at a chosen step, as a kill would.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -34,6 +36,7 @@ public:
     virtual int unlink(const char* path) { return ::unlink(path); }
     virtual int stat(const char* path, struct stat* status) { return ::stat(path, status); }
     virtual int lstat(const char* path, struct stat* status) { return ::lstat(path, status); }
+    virtual int flock(int fd, int operation) { return ::flock(fd, operation); }
 };
 
 }  // namespace scenario::platform

@@ -2,11 +2,10 @@
 // The names of the files a disk folder makes beside their targets while it
 // replaces them: short and of one fixed pattern, whatever the target is
 // called, so that they fit any folder that holds the target and a later run
-// can tell which were left by a process that is gone.
+// can tell which run made them.
 
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,47 +15,47 @@ namespace scenario::platform {
 inline constexpr std::string_view temporary_prefix = ".scn-";
 inline constexpr std::string_view temporary_suffix = ".tmp";
 
-// ".scn-PROCESS-COUNT.tmp"
-inline std::string temporary_name(std::uint64_t process, std::uint64_t count) {
-    return std::string(temporary_prefix) + std::to_string(process) + "-" + std::to_string(count) +
+// ".scn-RUN-COUNT.tmp"
+inline std::string temporary_name(std::uint64_t run, std::uint64_t count) {
+    return std::string(temporary_prefix) + std::to_string(run) + "-" + std::to_string(count) +
            std::string(temporary_suffix);
 }
 
-// The process that made a file of that pattern; nothing for any other name.
-inline std::optional<std::uint64_t> temporary_owner(std::string_view name) {
+struct TemporaryOwner {
+    std::uint64_t run = 0;
+    std::uint64_t count = 0;
+};
+
+// The run that made a file of that pattern, and which of its files it is;
+// nothing for any other name.
+inline std::optional<TemporaryOwner> temporary_owner(std::string_view name) {
     if (!name.starts_with(temporary_prefix) || !name.ends_with(temporary_suffix)) {
         return std::nullopt;
     }
     name.remove_prefix(temporary_prefix.size());
     name.remove_suffix(temporary_suffix.size());
-    std::uint64_t process = 0;
-    std::uint64_t count = 0;
+    TemporaryOwner owner;
     const char* end = name.data() + name.size();
-    const auto [dash, error] = std::from_chars(name.data(), end, process);
+    const auto [dash, error] = std::from_chars(name.data(), end, owner.run);
     if (error != std::errc{} || dash == end || *dash != '-') {
         return std::nullopt;
     }
-    const auto [rest, error_count] = std::from_chars(dash + 1, end, count);
+    const auto [rest, error_count] = std::from_chars(dash + 1, end, owner.count);
     if (error_count != std::errc{} || rest != end) {
         return std::nullopt;
     }
-    return process;
+    return owner;
 }
 
-// Removes, through `remove`, every file of the pattern in `folder` made by
-// another process than `own` that `alive` says has ended.
-template <typename Alive, typename Remove>
-void remove_stale_temporaries(const std::filesystem::path& folder, std::uint64_t own, Alive alive,
-                              Remove remove) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::u8string name = entry.path().filename().u8string();
-        const auto owner = temporary_owner(
-            std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
-        if (owner && *owner != own && !alive(*owner)) {
-            remove(entry.path());
-        }
-    }
+// The record a run keeps of the set it replaces: the first name of its
+// pattern; its other files are counted from 1.
+inline std::string run_record_name(std::uint64_t run) {
+    return temporary_name(run, 0);
+}
+
+inline bool is_run_record(std::string_view name) {
+    const auto owner = temporary_owner(name);
+    return owner && owner->count == 0;
 }
 
 }  // namespace scenario::platform

@@ -92,10 +92,10 @@ TEST(CompilazioniInsieme, TwoAtOnceLeaveTheWholeSetOfOne) {
 
 // Compilations killed at random moments over the files of another line:
 // every file is left whole, the other line's or the new one's, and no
-// temporary but one of the killed run (killed between naming it and its
-// rename); the next compilation leaves its three files and nothing else. (A
-// kill in the instant between two renames of the set may leave it mixed
-// until the next compilation, which this does not try to hit.)
+// other file but those of the killed run's pattern; the next compilation
+// leaves its three files and nothing else. (A kill between two renames of
+// the set, which the next compilation puts back, is hit at every step by
+// the disk folder's own test.)
 TEST(CompilazioniInsieme, OneKilledAnywhereLeavesWholeFilesAndTheNextOneNothingElse) {
     const int32_t metri[2] = {20000, 100000};
     const DueScenari scenari(metri);
@@ -107,7 +107,7 @@ TEST(CompilazioniInsieme, OneKilledAnywhereLeavesWholeFilesAndTheNextOneNothingE
         ::kill(corsa, SIGKILL);
         test::stato_di(corsa);
         for (const auto& [nome, byte] : contenuto(scenari.uscita.percorso())) {
-            if (platform::temporary_owner(nome) == static_cast<std::uint64_t>(corsa)) {
+            if (platform::temporary_owner(nome)) {
                 continue;
             }
             ASSERT_TRUE(scenari.attesi[0].contains(nome)) << "left behind: " << nome;

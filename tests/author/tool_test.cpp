@@ -12,12 +12,10 @@
 #endif
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <sstream>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -801,9 +799,9 @@ TEST_F(Autore, DevicesPipesAndHugeFilesAreRefusedAsDescriptions) {
     }
 }
 
-// An output that is a device, a pipe, or "-" is written in place, a link to
-// a file has its file replaced, and stays a link.
-TEST_F(Autore, PlotWritesDevicesAndPipesInPlaceAndFollowsALink) {
+// An output that is a device or "-" is written in place, a link to a file
+// has its file replaced, and stays a link.
+TEST_F(Autore, PlotWritesDevicesInPlaceAndFollowsALink) {
     const Descrizioni scenario = descrizioni_scenario();
     descrivi(scenario.linea, scenario.treno);
     ASSERT_EQ(strumento({"compile", file_linea(), file_treno(), "-o", uscita()}).stato, stato::pulito);
@@ -815,19 +813,6 @@ TEST_F(Autore, PlotWritesDevicesAndPipesInPlaceAndFollowsALink) {
 
     EXPECT_EQ(strumento({"plot", uscita(), "-o", "/dev/null"}).stato, stato::pulito);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
-
-    const fs::path tubo = sorgenti / "tubo";
-    ASSERT_EQ(::mkfifo(tubo.c_str(), 0600), 0);
-    std::string letto;
-    std::thread lettore([&] {
-        std::ifstream flusso(tubo, std::ios::binary);
-        letto.assign(std::istreambuf_iterator<char>(flusso), {});
-    });
-    const Esito nel_tubo = strumento({"plot", uscita(), "-o", tubo.string()});
-    lettore.join();
-    EXPECT_EQ(nel_tubo.stato, stato::pulito) << nel_tubo.errori;
-    EXPECT_EQ(letto, svg);
-    EXPECT_TRUE(fs::is_fifo(tubo));
 
     test::scrivi(sorgenti / "disegno.svg", "vecchio");
     fs::create_symlink(sorgenti / "disegno.svg", sorgenti / "collegamento.svg");

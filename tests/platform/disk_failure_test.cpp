@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -19,6 +22,7 @@
 #include "launcher/run.h"
 #include "platform/disk_folder.h"
 #include "platform/system_calls.h"
+#include "platform/temporary_names.h"
 #include "tests/support/test_support.h"
 
 namespace scenario {
@@ -41,9 +45,10 @@ constexpr std::size_t ogni_file = 99;
 
 // The real calls, with one fault on one file: the file-th new file the run
 // creates (each is created under a temporary name, in the order the run
-// writes them), or, for a rename, a delete or a look at the target, the file
-// of that name. The file system here has no unnamed files, so that every new
-// file is created by name.
+// writes them; the records a run keeps of its sets are not counted), or, for
+// a rename, a delete or a look at the target, the file of that name. The
+// file system here has no unnamed files, so that every new file is created
+// by name. A fault of every file falls on the records too.
 class ChiamateGuaste final : public platform::SystemCalls {
 public:
     ChiamateGuaste(Guasto guasto, std::size_t file, std::string nome, int errore,
@@ -59,7 +64,8 @@ public:
         if ((flags & O_CREAT) == 0) {
             return SystemCalls::open(path, flags, mode);
         }
-        const bool colpito = file_ == ogni_file || creati_++ == file_;
+        const bool registro = platform::is_run_record(std::filesystem::path(path).filename().native());
+        const bool colpito = file_ == ogni_file || (!registro && creati_++ == file_);
         if (colpito && guasto_ == Guasto::creazione) {
             return fallisci(errore_);
         }
@@ -261,15 +267,17 @@ TEST(DiskFailures, EndTheRunLeavingTheEarlierFileAndNoTemporary) {
 // A disk that fills up after k bytes of the whole run, for k across the
 // 613078 bytes it writes (the two descriptions, 3185 and 781 bytes, the crew
 // documents, 7017, then the compiled files, 602095, the plan first and the
-// table and cells last), closely over the small files: whatever k, each file
-// is whole (its earlier version or the new one), each set (the crew
-// documents, the compiled files) all of one or the other, and no temporary
-// file is left.
+// table and cells last), closely over the small files, and the records of
+// its four sets (some 130 bytes a file): whatever k, each file is whole (its
+// earlier version or the new one), each set (the crew documents, the
+// compiled files) all of one or the other, and no temporary file is left.
 TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
     const Identita id = identita_scenario();
     const std::vector<std::string> nomi = file_della_corsa(id);
     const std::vector<std::vector<std::size_t>> insiemi{{2, 3, 4}, {5, 6, 7}};
     constexpr std::size_t scritti = 3185 + 781 + 7017 + 602095;
+    // The records of the sets: at most 200 bytes for each of the 8 files.
+    constexpr std::size_t con_i_registri = scritti + 8 * 200;
     std::vector<std::size_t> byte_scritti;
     for (std::size_t k = 0; k < 11500; k += 250) {
         byte_scritti.push_back(k);
@@ -277,7 +285,7 @@ TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
     for (std::size_t k = 20000; k < 600000; k += 20000) {
         byte_scritti.push_back(k);
     }
-    for (std::size_t k = 600000; k <= scritti + 500; k += 500) {
+    for (std::size_t k = 600000; k <= con_i_registri; k += 500) {
         byte_scritti.push_back(k);
     }
     for (const std::size_t k : byte_scritti) {
@@ -290,7 +298,11 @@ TEST(DiskFailures, AFullDiskAnywhereInTheRunNeverMixesASet) {
 
         const int stato = avvia(finestra, cartella);
 
-        EXPECT_EQ(stato, k >= scritti ? uscita::normale : uscita::guasto);
+        if (k < scritti) {
+            EXPECT_EQ(stato, uscita::guasto);
+        } else if (k >= con_i_registri) {
+            EXPECT_EQ(stato, uscita::normale);
+        }
         for (const auto& insieme : insiemi) {
             std::set<bool> nuovi;
             for (const std::size_t i : insieme) {
@@ -334,6 +346,155 @@ TEST(DiskFailures, ACompilationLayingThePlanAsItWritesLeavesTheEarlierSet) {
             ++voci;
         }
         EXPECT_EQ(voci, nomi.size());
+    }
+}
+
+// The real calls, but the process is killed (SIGKILL) as it comes to the
+// step-th call that changes a file or a name; unnamed files refused if asked.
+class ChiamateUccise final : public platform::SystemCalls {
+public:
+    ChiamateUccise(std::size_t passo, bool senza_anonimi) : passo_(passo), senza_anonimi_(senza_anonimi) {}
+
+    int open(const char* path, int flags, mode_t mode) override {
+        forse_muori();
+#ifdef O_TMPFILE
+        if (senza_anonimi_ && (flags & O_TMPFILE) == O_TMPFILE) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+#endif
+        return SystemCalls::open(path, flags, mode);
+    }
+    ssize_t write(int fd, const void* bytes, size_t size) override {
+        forse_muori();
+        return SystemCalls::write(fd, bytes, size);
+    }
+    int fsync(int fd) override {
+        forse_muori();
+        return SystemCalls::fsync(fd);
+    }
+    int fchmod(int fd, mode_t mode) override {
+        forse_muori();
+        return SystemCalls::fchmod(fd, mode);
+    }
+    int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) override {
+        forse_muori();
+        return SystemCalls::linkat(from_folder, from, to_folder, to, flags);
+    }
+    int rename(const char* from, const char* to) override {
+        forse_muori();
+        return SystemCalls::rename(from, to);
+    }
+    int unlink(const char* path) override {
+        forse_muori();
+        return SystemCalls::unlink(path);
+    }
+
+private:
+    void forse_muori() {
+        if (fatti_++ == passo_) {
+            ::raise(SIGKILL);
+        }
+    }
+
+    std::size_t passo_;
+    bool senza_anonimi_;
+    std::size_t fatti_ = 0;
+};
+
+// A process killed at every step of the replacement of a set (two files
+// replaced, one new), on a file system with unnamed files and on one
+// without: the next run in the folder finds the whole old set or the whole
+// new one, and nothing else.
+TEST(DiskFailures, AKillAtAnyStepLeavesTheNextRunOneWholeSet) {
+    const std::vector<std::string> nomi{"a", "b", "c"};
+    for (const bool senza_file_anonimi : {false, true}) {
+        std::size_t passo = 0;
+        for (bool ucciso = true; ucciso; ++passo) {
+            SCOPED_TRACE("killed at step " + std::to_string(passo) + (senza_file_anonimi ? ", named files" : ""));
+            test::CartellaTemporanea temporanea;
+            con_precedenti(temporanea, {"a", "b"});
+            const pid_t figlio = ::fork();
+            ASSERT_GE(figlio, 0);
+            if (figlio == 0) {
+                ChiamateUccise uccise(passo, senza_file_anonimi);
+                platform::DiskFolder cartella(temporanea.percorso(), uccise);
+                const auto nuovo = [](const platform::Folder::Parte& parte) { parte("nuovo"); };
+                const platform::Folder::FileNuovo file[] = {{"a", nuovo}, {"b", nuovo}, {"c", nuovo}};
+                cartella.replace_set(file);
+                ::_exit(0);
+            }
+            int stato = 0;
+            ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+            ucciso = WIFSIGNALED(stato);
+            ASSERT_TRUE(ucciso || (WIFEXITED(stato) && WEXITSTATUS(stato) == 0));
+
+            platform::DiskFolder(temporanea.percorso()).replace("altro", "x");
+
+            std::set<std::string> presenti;
+            for (const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
+                presenti.insert(voce.path().filename().string());
+            }
+            if (presenti.contains("c")) {
+                EXPECT_EQ(presenti, (std::set<std::string>{"a", "b", "c", "altro"}));
+                for (const auto& nome : nomi) {
+                    EXPECT_EQ(test::leggi(temporanea / nome), "nuovo") << nome;
+                }
+            } else {
+                EXPECT_EQ(presenti, (std::set<std::string>{"a", "b", "altro"}));
+                for (const std::string nome : {"a", "b"}) {
+                    EXPECT_EQ(test::leggi(temporanea / nome), precedente(nome)) << nome;
+                }
+            }
+            ASSERT_LT(passo, 200u) << "the replacement never ends";
+        }
+    }
+}
+
+// A folder that cannot be flushed once its new names are in: the set is in
+// place and the replacement a success, which tells that the names may not
+// yet be on the disk. A folder that cannot be flushed before them stops the
+// set as any other failure.
+TEST(DiskFailures, AFolderNotFlushedAfterTheRenamesIsToldNotFailed) {
+    // Every flush of the folder after the first `riusciti` fails.
+    class CartellaNonScaricata final : public platform::SystemCalls {
+    public:
+        explicit CartellaNonScaricata(int riusciti) : riusciti_(riusciti) {}
+        int fsync(int fd) override {
+            struct stat stato {};
+            if (::fstat(fd, &stato) == 0 && S_ISDIR(stato.st_mode) && riusciti_-- <= 0) {
+                errno = EIO;
+                return -1;
+            }
+            return SystemCalls::fsync(fd);
+        }
+
+    private:
+        int riusciti_;
+    };
+    for (const int riusciti : {0, 1}) {
+        SCOPED_TRACE(riusciti);
+        test::CartellaTemporanea temporanea;
+        con_precedenti(temporanea, {"a"});
+        CartellaNonScaricata chiamate(riusciti);
+        platform::DiskFolder cartella(temporanea.percorso(), chiamate);
+        if (riusciti == 0) {
+            EXPECT_THROW(cartella.replace("a", "nuovo"), platform::FileError);
+            EXPECT_EQ(test::leggi(temporanea / "a"), precedente("a"));
+            EXPECT_FALSE(cartella.not_flushed());
+        } else {
+            cartella.replace("a", "nuovo");
+            EXPECT_EQ(test::leggi(temporanea / "a"), "nuovo");
+            ASSERT_TRUE(cartella.not_flushed());
+            EXPECT_EQ(cartella.not_flushed()->operation(), "write");
+            EXPECT_EQ(cartella.not_flushed()->path(), temporanea.percorso().string());
+            EXPECT_EQ(cartella.not_flushed()->reason(), "Input/output error");
+        }
+        std::size_t voci = 0;
+        for ([[maybe_unused]] const auto& voce : std::filesystem::directory_iterator(temporanea.percorso())) {
+            ++voci;
+        }
+        EXPECT_EQ(voci, 1u);
     }
 }
 

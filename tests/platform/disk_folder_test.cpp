@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,8 +88,9 @@ std::set<std::string> nomi_in(const std::filesystem::path& cartella) {
 }
 
 // While a set is written its new contents have no name in the folder (the
-// temporary folder's file system takes unnamed files); once it is done every
-// file has its new content, and a replaced file its old mode bits.
+// temporary folder's file system takes unnamed files), only the run's record
+// has; once it is done every file has its new content, a replaced file its
+// old mode bits, and the record is gone.
 TEST(DiskFolder, ReplacesASetUnseenUntilCompleteKeepingModeBits) {
     test::CartellaTemporanea temporanea;
     test::scrivi(temporanea / "a", "vecchio a");
@@ -96,7 +99,9 @@ TEST(DiskFolder, ReplacesASetUnseenUntilCompleteKeepingModeBits) {
     DiskFolder cartella(temporanea.percorso());
     std::vector<std::set<std::string>> visti;
     const auto guarda = [&](const Folder::Parte& parte) {
-        visti.push_back(nomi_in(temporanea.percorso()));
+        std::set<std::string> nomi = nomi_in(temporanea.percorso());
+        EXPECT_EQ(std::erase_if(nomi, [](const std::string& nome) { return is_run_record(nome); }), 1u);
+        visti.push_back(nomi);
         parte("nuovo");
     };
     const Folder::FileNuovo file[] = {{"a", guarda}, {"b", guarda}};
@@ -111,48 +116,50 @@ TEST(DiskFolder, ReplacesASetUnseenUntilCompleteKeepingModeBits) {
     EXPECT_EQ(stato.st_mode & 0777, 0600u);
 }
 
-// Files of the temporary pattern left by a process that has ended go at the
-// first replacement; those of a running process and any other name stay.
-TEST(DiskFolder, RemovesTheTemporariesOfEndedProcessesOnly) {
-    const pid_t figlio = ::fork();
-    ASSERT_GE(figlio, 0);
-    if (figlio == 0) {
-        ::_exit(0);
-    }
-    ASSERT_EQ(::waitpid(figlio, nullptr, 0), figlio);
+// The files of an ended run go at the first replacement, also one named
+// after this very process (in a container every run is process 1); those
+// of a run that goes on (it holds its record) and any other name stay.
+TEST(DiskFolder, RemovesTheFilesOfEndedRunsOnly) {
     test::CartellaTemporanea temporanea;
-    const std::string morto = temporary_name(static_cast<std::uint64_t>(figlio), 3);
-    const std::string vivo = temporary_name(static_cast<std::uint64_t>(::getppid()), 1);
-    for (const std::string& nome : {morto, vivo, std::string(".scn-x.tmp"), std::string("altro")}) {
+    const std::string finita = temporary_name(static_cast<std::uint64_t>(::getpid()), 1);
+    const std::string registro_vivo = run_record_name(22);
+    const std::string viva = temporary_name(22, 1);
+    for (const std::string& nome : {finita, registro_vivo, viva, std::string(".scn-x.tmp"), std::string("altro")}) {
         test::scrivi(temporanea / nome, "x");
     }
+    const int tenuto = ::open((temporanea / registro_vivo).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(tenuto, 0);
+    ASSERT_EQ(::flock(tenuto, LOCK_EX), 0);
     DiskFolder cartella(temporanea.percorso());
     cartella.replace("nuovo", "y");
+    ::close(tenuto);
     EXPECT_EQ(nomi_in(temporanea.percorso()),
-              (std::set<std::string>{vivo, ".scn-x.tmp", "altro", "nuovo"}));
+              (std::set<std::string>{registro_vivo, viva, ".scn-x.tmp", "altro", "nuovo"}));
 }
 
-// A device, a pipe or a link to one is written in place; a folder and a
-// link to a file are refused, and nothing is left.
-TEST(DiskFolder, WritesDevicesInPlaceAndRefusesFoldersAndLinksToFiles) {
+// A device, or a link to one, is written in place; a folder, a pipe (with
+// no reader: refused without waiting for one) and a link to a file are
+// refused, and nothing is left.
+TEST(DiskFolder, WritesDevicesInPlaceAndRefusesEverythingElse) {
     test::CartellaTemporanea temporanea;
     std::filesystem::create_symlink("/dev/null", temporanea / "nulla");
     std::filesystem::create_directory(temporanea / "cartella");
     test::scrivi(temporanea / "file", "vecchio");
     std::filesystem::create_symlink(temporanea / "file", temporanea / "collegamento");
+    ASSERT_EQ(::mkfifo((temporanea / "tubo").c_str(), 0600), 0);
     DiskFolder cartella(temporanea.percorso());
     DiskFolder dispositivi("/dev");
 
     dispositivi.replace("null", "dati");
     cartella.replace("nulla", "dati");
-    for (const char* rifiutato : {"cartella", "collegamento"}) {
+    for (const char* rifiutato : {"cartella", "collegamento", "tubo"}) {
         EXPECT_THROW(cartella.replace(rifiutato, "dati"), FileError) << rifiutato;
     }
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     EXPECT_TRUE(std::filesystem::is_symlink(temporanea / "collegamento"));
     EXPECT_EQ(test::leggi(temporanea / "file"), "vecchio");
     EXPECT_EQ(nomi_in(temporanea.percorso()),
-              (std::set<std::string>{"nulla", "cartella", "file", "collegamento"}));
+              (std::set<std::string>{"nulla", "cartella", "file", "collegamento", "tubo"}));
 }
 
 // A bounded read refuses what is not a regular file, a pipe without a
