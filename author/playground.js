@@ -354,5 +354,7 @@
     motore._scenario_libera(esempio);
     window.clearTimeout(attesa);
     compila();
+  }, function (errore) {
+    stato.textContent = "Il compilatore non si avvia in questo browser (serve WebAssembly): " + errore;
   });
 })();

@@ -92,10 +92,25 @@ function compilata() {
     null, { timeout: 120000 });
 }
 
-// Files opened in the two editors, as an author picks them.
-async function apri(fileLinea, fileTreno) {
+// A file dropped on an editor.
+async function lascia(quale, file) {
+  const trasferimento = await pagina.evaluateHandle(([nome, byte]) => {
+    const t = new DataTransfer();
+    t.items.add(new File([new Uint8Array(byte)], nome));
+    return t;
+  }, [path.basename(file), [...fs.readFileSync(file)]]);
+  await editore(quale).locator('textarea').dispatchEvent('drop', { dataTransfer: trasferimento });
+}
+
+// Files opened in the two editors, as an author picks them, or the train's
+// dropped on its editor.
+async function apri(fileLinea, fileTreno, { lasciaTreno = false } = {}) {
   await editore('linea').locator('input[type=file]').setInputFiles(fileLinea);
-  await editore('treno').locator('input[type=file]').setInputFiles(fileTreno);
+  if (lasciaTreno) {
+    await lascia('treno', fileTreno);
+  } else {
+    await editore('treno').locator('input[type=file]').setInputFiles(fileTreno);
+  }
   await pagina.waitForFunction(([l, t]) => {
     const nomi = [...document.querySelectorAll('.editore .nome')].map((e) => e.textContent);
     return nomi[0] === l && nomi[1] === t;
@@ -254,14 +269,14 @@ test('a misspelt keyword is warned where check warns it, marked, and mending it 
   assert.equal(await pagina.locator('.segno').count(), 0);
 });
 
-test('a file opened with a UTF-8 letter is shown, warned as check warns, and saved in one byte a letter', async () => {
+test('a file dropped with a UTF-8 letter is shown, warned as check warns, and saved in one byte a letter', async () => {
   const utf8 = path.join(cartella, 'utf8');
   fs.mkdirSync(utf8);
   const originale = fs.readFileSync(path.join(esempio, TRENO), 'latin1');
   assert.ok(originale.includes("VALCHIARA'"));
   fs.copyFileSync(path.join(esempio, LINEA), path.join(utf8, LINEA));
   fs.writeFileSync(path.join(utf8, 'treno.txt'), Buffer.from(originale.replace("VALCHIARA'", 'VALCHIAR\u00c0'), 'utf8'));
-  await apri(path.join(utf8, LINEA), path.join(utf8, 'treno.txt'));
+  await apri(path.join(utf8, LINEA), path.join(utf8, 'treno.txt'), { lasciaTreno: true });
   assert.match(await riga('treno', 15), /, VALCHIAR\u00c0$/);
   assert.equal(await editore('treno').locator('.codifica').textContent(), 'UTF-8');
   const atteso = "treno.txt:15:73: avviso: 'VALCHIAR\u00c0' ha caratteri UTF-8 di piu' byte: il simulatore mostra " +
