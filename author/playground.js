@@ -224,6 +224,8 @@
   });
   document.body.insertBefore(vista, document.body.firstChild);
   document.body.insertBefore(banco, vista);
+  // The viewer began with no drawing and says so; nothing is compiled yet.
+  document.getElementById('diagnostiche').hidden = true;
   // A file dropped beside the editors would make the browser leave the page.
   document.addEventListener('dragover', function (e) { e.preventDefault(); });
   document.addEventListener('drop', function (e) { e.preventDefault(); });
