@@ -62,9 +62,11 @@
   }
 
   // The description as the simulator wants it: the single-byte set, lines
-  // ended by CR LF; a character the set lacks becomes "?".
+  // ended by CR LF; a character the set lacks becomes "?". The mark a UTF-8
+  // file may open with is no text, and would become "?" before the first
+  // keyword.
   function descrizioneDaSalvare(descrizione) {
-    var testo = descrizione.area.value.split('\n').join('\r\n');
+    var testo = descrizione.area.value.replace(/^\ufeff/, '').split('\n').join('\r\n');
     var uscita = [];
     for (var c of testo) {
       var b = byteDi.get(c);

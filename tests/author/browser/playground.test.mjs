@@ -286,9 +286,16 @@ test('a file dropped with a UTF-8 letter is shown, warned as check warns, and sa
   assert.equal(nativo.stderr.split('\n')[0], atteso);
   assert.equal(await editore('treno').locator('.segno.avviso[data-riga="15"]').count(), 1);
 
+  const inUnByte = Buffer.from(originale.replace("VALCHIARA'", 'VALCHIAR\u00c0'), 'latin1');
   const salvata = await scarica(editore('treno').locator('button.scarica'));
   assert.equal(salvata.nome, 'treno.txt');
-  stessiByte(salvata.byte, Buffer.from(originale.replace("VALCHIARA'", 'VALCHIAR\u00c0'), 'latin1'), 'treno.txt');
+  stessiByte(salvata.byte, inUnByte, 'treno.txt');
+  // The mark a UTF-8 file may open with is not saved as a character.
+  fs.writeFileSync(path.join(utf8, 'con-segno.txt'), Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]),
+    fs.readFileSync(path.join(utf8, 'treno.txt'))]));
+  await lascia('treno', path.join(utf8, 'con-segno.txt'));
+  await pagina.waitForFunction(() => document.querySelectorAll('.editore .nome')[1].textContent === 'con-segno.txt');
+  stessiByte((await scarica(editore('treno').locator('button.scarica'))).byte, inUnByte, 'con-segno.txt');
 });
 
 test('the compiled files saved from the page are those of compile, for this scenario and generated lines', async () => {
