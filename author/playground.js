@@ -128,7 +128,7 @@
   }
 
   function editore(titolo) {
-    var d = { titolo: titolo, nome: '', utf8: false, fineRiga: '\r\n', righe: 0 };
+    var d = { nome: '', utf8: false, fineRiga: '\r\n', righe: 0 };
     d.area = html('textarea', { spellcheck: 'false', wrap: 'off', autocomplete: 'off', autocapitalize: 'off',
       'aria-label': titolo });
     d.numeri = html('pre', { 'aria-hidden': 'true' });
@@ -310,7 +310,6 @@
       motore._scenario_libera(risultato);
       mostra(rapporto, file);
     }
-    document.body.setAttribute('data-compilazioni', compilazioni);
     sezioneEsito.setAttribute('aria-busy', 'false');
   }
 
