@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-#include "author/tool.h"
+#include "author/compilation.h"
 #include "compiler/error_codes.h"
 
 namespace scenario::autore {

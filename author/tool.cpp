@@ -94,24 +94,6 @@ int stato_di(const Diagnostiche& diagnostiche, bool avvisi_come_errori) {
     return errori ? stato::errori : stato::pulito;
 }
 
-// The descriptions from the compilation's own folder; the compiled files
-// straight into the author's folder, each written beside its target.
-class CartellaDivisa final : public platform::Folder {
-public:
-    CartellaDivisa(platform::MemoryFolder& descrizioni, platform::Folder& compilati)
-        : descrizioni_(descrizioni), compilati_(compilati) {}
-
-    std::string path_of(std::string_view nome) const override { return descrizioni_.path_of(nome); }
-    bool exists(std::string_view nome) const override { return descrizioni_.exists(nome); }
-    void remove(std::string_view nome) override { descrizioni_.remove(nome); }
-    std::string read(std::string_view nome) const override { return descrizioni_.read(nome); }
-    void replace_set(std::span<const FileNuovo> file) override { compilati_.replace_set(file); }
-
-private:
-    platform::MemoryFolder& descrizioni_;
-    platform::Folder& compilati_;
-};
-
 int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostream& errori) {
     const fs::path& cartella = richiesta.cartella;
     const std::string& file_linea = richiesta.file[0];
@@ -187,43 +169,6 @@ int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
 }
 
 }  // namespace
-
-Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato, platform::Folder* destinazione,
-                     TracceLettura* tracce, ModoPiano modo_piano) {
-    Compilazione compilazione;
-    compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
-    compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
-    compilazione.modello.linea = id.linea;
-    compilazione.modello.treno = id.treno;
-    compilazione.modello.modo_piano = modo_piano;
-    CartellaDivisa divisa(compilazione.cartella,
-                          destinazione != nullptr ? *destinazione : compilazione.cartella);
-    try {
-        memorizza_percorso(compilazione.modello, divisa, con_tracciato, tracce);
-    } catch (const platform::FileError& guasto) {
-        compilazione.scrittura = guasto;
-    } catch (const ErroreFatale& fatale) {
-        compilazione.fatale = fatale.codice();
-    } catch (const SenzaCelle&) {
-        // The readers' code is in the model; with no cells nothing is compiled.
-    }
-    return compilazione;
-}
-
-std::vector<std::string> file_compilati(const Compilazione& compilazione, const Identita& id) {
-    std::vector<std::string> nomi;
-    if (compilazione.fatale || compilazione.modello.celle.empty()) {
-        return nomi;
-    }
-    for (std::string nome :
-         {nome_piano_compilato(id), nome_tabella_compilata(id), nome_celle_compilate(id)}) {
-        if (compilazione.cartella.exists(nome)) {
-            nomi.push_back(std::move(nome));
-        }
-    }
-    return nomi;
-}
 
 int esegui_compile(std::span<const std::string> argomenti, std::ostream& uscita,
                    std::ostream& errori) {

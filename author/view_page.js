@@ -939,7 +939,7 @@
   // The keys of most map viewers: + and - zoom, 0 shows the whole line, the
   // arrows move along it by a fifth of the view.
   document.addEventListener('keydown', function (e) {
-    if (!D || e.ctrlKey || e.metaKey || e.altKey || (e.target && e.target.tagName === 'INPUT')) { return; }
+    if (!D || e.ctrlKey || e.metaKey || e.altKey || (e.target && /^(INPUT|TEXTAREA)$/.test(e.target.tagName))) { return; }
     var passo = (vista.b - vista.a) / 5;
     if (e.key === '+' || e.key === '=') { zoomPulsante(2); } else if (e.key === '-') { zoomPulsante(0.5); } else if (e.key === '0') {
       tuttaLaLinea(); ridisegna();
@@ -1089,4 +1089,6 @@
 
   applica(statoPagina);
   if (statoPagina.sorveglia) { segui(); }
+  // A page that compiles the descriptions itself hands over each new state.
+  document.addEventListener('scenario-stato', function (e) { applica(e.detail); });
 })();

@@ -23,19 +23,6 @@ constexpr auto passo_sorveglianza = 100ms;
 constexpr auto passo_connessione = 100ms;
 constexpr std::size_t richiesta_massima = 16 * 1024;
 
-// The compiled scenario the compilation left in its own folder, read back
-// through the readers of the compiled files.
-Compilati compilati_di(const Compilazione& compilazione, const Identita& id) {
-    const platform::MemoryFolder& cartella = compilazione.cartella;
-    Compilati compilati;
-    compilati.celle = celle_dai_byte(cartella.read(nome_celle_compilate(id)));
-    compilati.tabella = tabella_dai_byte(cartella.read(nome_tabella_compilata(id)));
-    if (cartella.exists(nome_piano_compilato(id))) {
-        compilati.tracciato = tracciato_dai_byte(cartella.read(nome_piano_compilato(id)));
-    }
-    return compilati;
-}
-
 std::string minuscolo(std::string_view testo) {
     std::string uscita(testo);
     std::transform(uscita.begin(), uscita.end(), uscita.begin(),

@@ -22,6 +22,12 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_compile_options(scenario_options INTERFACE -fsanitize=fuzzer-no-link
             -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage_ignore.txt)
     endif()
+    if(EMSCRIPTEN)
+        # The compiler ends a reading by throwing; built for the browser,
+        # exceptions are caught only when both compiling and linking ask.
+        target_compile_options(scenario_options INTERFACE -fexceptions)
+        target_link_options(scenario_options INTERFACE -fexceptions)
+    endif()
     if(MINGW)
         # One file that runs alone: the compiler's own libraries are linked
         # in rather than looked for beside the program.

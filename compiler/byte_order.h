@@ -3,13 +3,23 @@
 // order of the machine, each written and read one byte at a time (the
 // compiler turns the loops into plain loads and stores where it can).
 
-#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace scenario {
+
+// The same bits read as another type of their width: std::bit_cast, which
+// the standard library of the WebAssembly build does not have yet.
+template <class A, class Da>
+    requires(sizeof(A) == sizeof(Da) && std::is_trivially_copyable_v<A> && std::is_trivially_copyable_v<Da>)
+A stessi_bit(const Da& da) {
+    A a;
+    std::memcpy(&a, &da, sizeof a);
+    return a;
+}
 
 // Puts `valore` at `dove`, which has room for it, and returns the place just
 // after it.
@@ -24,7 +34,7 @@ char* scrivi(char* dove, T valore) {
 }
 
 inline char* scrivi(char* dove, double valore) {
-    return scrivi(dove, std::bit_cast<uint64_t>(valore));
+    return scrivi(dove, stessi_bit<uint64_t>(valore));
 }
 
 // The value of type T held at `da`.
@@ -38,7 +48,7 @@ T leggi(const char* da) {
 }
 
 inline double leggi_reale(const char* da) {
-    return std::bit_cast<double>(leggi<uint64_t>(da));
+    return stessi_bit<double>(leggi<uint64_t>(da));
 }
 
 }  // namespace scenario

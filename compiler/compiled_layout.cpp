@@ -58,7 +58,7 @@ void Lettore::difetto(FileNonValido::Difetto difetto) const {
 void prendi(Lettore& lettore, double& valore) {
     uint64_t bits = 0;
     prendi(lettore, bits);
-    valore = std::bit_cast<double>(bits);
+    valore = stessi_bit<double>(bits);
 }
 
 void prendi(Lettore& lettore, std::string& testo) {
