@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "author/spelling.h"
 #include "platform/disk_folder.h"
 
 namespace scenario::autore {
@@ -31,8 +32,13 @@ Argomenti separa(std::span<const std::string> argomenti, std::string_view comand
                                           [&](const Opzione& o) { return o.nome == argomento; });
         if (opzione == ammesse.end()) {
             if (argomento.size() > 1 && argomento.front() == '-') {
-                throw ErroreUso("opzione sconosciuta per " + std::string(comando) + ": " +
-                                argomento);
+                std::vector<std::string_view> nomi;
+                for (const Opzione& o : ammesse) {
+                    nomi.push_back(o.nome);
+                }
+                const std::string_view forse = il_piu_vicino(argomento, nomi);
+                throw ErroreUso("opzione sconosciuta per " + std::string(comando) + ": " + argomento +
+                                (forse.empty() ? "" : "; forse " + std::string(forse) + "?"));
             }
             separati.file.push_back(argomento);
             continue;

@@ -5,6 +5,7 @@
 
 #include "author/decompile.h"
 #include "author/example.h"
+#include "author/fixes.h"
 #include "author/inspection.h"
 #include "author/lsp_server.h"
 #include "author/tool.h"
@@ -63,6 +64,15 @@ constexpr Comando elenco[] = {
       nulla; le altre opzioni come per compile.
 )",
      esegui_check},
+    {"correggi", "FILE_LINEA FILE_TRENO [--senza-tracciato] [-WNOME] [-Wno-NOME]",
+     R"(      applica alle due descrizioni le correzioni dei loro avvisi, quelle
+      sicure (una parola chiave scritta male con una sola parola vicina, le
+      maiuscole di una parola chiave che va in minuscolo, una tabulazione al
+      posto di uno spazio, una lettera UTF-8 che ha il suo byte, il "[fine]"
+      mancante), e dice ciascuna; un file da correggere e' sostituito per
+      intero, come compile sostituisce i suoi. Le opzioni come per check.
+)",
+     esegui_correggi},
     {"dump", "FILE [--json]",
      R"(      scrive un file compilato in chiaro: un record per riga, ogni campo con
       il suo nome. Il file e' riconosciuto dal nome: NOME_linea.dat e' il

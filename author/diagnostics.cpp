@@ -696,4 +696,32 @@ std::string in_riga(const Diagnostica& d) {
     return testo;
 }
 
+std::string in_vista(std::string_view byte) {
+    std::string testo(1, '\'');
+    for (const char c : byte) {
+        switch (c) {
+            case '\t': testo += "\\t"; break;
+            case '\r': testo += "\\r"; break;
+            case '\n': testo += "\\n"; break;
+            default: testo += c;
+        }
+    }
+    testo += '\'';
+    return testo;
+}
+
+std::string in_parole(const Correzione& c) {
+    return c.prima.empty() ? "aggiungere " + in_vista(c.testo)
+                           : in_vista(c.prima) + " diventa " + in_vista(c.testo);
+}
+
+std::string in_righe_correzioni(const Diagnostica& d) {
+    std::string testo;
+    for (const Correzione& c : d.correzioni) {
+        testo += d.file + ":" + numero(c.inizio.riga) + ":" + numero(c.inizio.colonna) +
+                 ": correzione: " + in_parole(c) + "\n";
+    }
+    return testo;
+}
+
 }  // namespace scenario::autore

@@ -12,6 +12,7 @@
 #include "author/commands.h"
 #include "author/diagnostic_output.h"
 #include "author/diagnostics.h"
+#include "author/spelling.h"
 #include "author/view.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
@@ -43,9 +44,7 @@ Richiesta analizza(std::string_view comando, std::span<const std::string> resto)
     for (const std::string& argomento : resto) {
         solo_file = solo_file || argomento == "--";
         if (!solo_file && argomento.starts_with("-W")) {
-            if (!richiesta.avvisi.applica(argomento)) {
-                throw ErroreUso("avviso sconosciuto \"" + argomento + "\"");
-            }
+            applica_avviso(richiesta.avvisi, argomento);
         } else {
             altri.push_back(argomento);
         }
@@ -152,6 +151,7 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
         case FormatoDiagnostiche::testo:
             for (const Diagnostica& d : diagnostiche.elenco) {
                 errori << in_riga(d) << '\n';
+                errori << in_righe_correzioni(d);
             }
             break;
         case FormatoDiagnostiche::json:
@@ -184,6 +184,23 @@ int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
 }
 
 }  // namespace
+
+void applica_avviso(SceltaAvvisi& scelta, const std::string& opzione) {
+    if (scelta.applica(opzione)) {
+        return;
+    }
+    std::string messaggio = "avviso sconosciuto \"" + opzione + "\"";
+    const bool spegne = opzione.starts_with("-Wno-");
+    const std::string_view nome = std::string_view(opzione).substr(spegne ? 5 : 2);
+    std::vector<std::string_view> nomi;
+    for (const VoceAvviso& voce : avvisi) {
+        nomi.push_back(voce.nome);
+    }
+    if (const std::string_view forse = il_piu_vicino(nome, nomi); !forse.empty()) {
+        messaggio += "; forse " + std::string(spegne ? "-Wno-" : "-W") + std::string(forse) + "?";
+    }
+    throw ErroreUso(messaggio);
+}
 
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
                      const Identita& id, int32_t con_tracciato, platform::Folder* destinazione,

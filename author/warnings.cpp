@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
 #include <string>
 
+#include "author/spelling.h"
 #include "compiler/encodings.h"
 
 namespace scenario::autore {
@@ -40,28 +42,35 @@ std::string citato(std::string_view testo) {
     return uscita;
 }
 
-// Edits (insertion, deletion, change, swap of two neighbours) from a to b.
-std::size_t distanza(std::string_view a, std::string_view b) {
-    const std::size_t n = b.size();
-    std::vector<std::size_t> due_fa(n + 1);
-    std::vector<std::size_t> prima(n + 1);
-    std::vector<std::size_t> ora(n + 1);
-    for (std::size_t j = 0; j <= n; ++j) {
-        prima[j] = j;
+// The fix that writes `testo` over `prima`, the bytes found at `inizio`.
+Correzione sostituzione(PuntoTesto inizio, std::string_view prima, std::string_view testo) {
+    return {inizio,
+            {inizio.riga, inizio.colonna + static_cast<int32_t>(prima.size())},
+            std::string(prima),
+            std::string(testo)};
+}
+
+bool intero(std::string_view testo) {
+    if (!testo.empty() && (testo.front() == '-' || testo.front() == '+')) {
+        testo.remove_prefix(1);
     }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        ora[0] = i;
-        for (std::size_t j = 1; j <= n; ++j) {
-            const std::size_t cambio = a[i - 1] == b[j - 1] ? 0 : 1;
-            ora[j] = std::min({prima[j] + 1, ora[j - 1] + 1, prima[j - 1] + cambio});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                ora[j] = std::min(ora[j], due_fa[j - 2] + 1);
-            }
-        }
-        due_fa = prima;
-        prima = ora;
+    return !testo.empty() && testo.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A blank for each tab of a number's field, when the tabs stand only before
+// or after its digits: then the number was plainly meant.
+std::vector<Correzione> tabulazioni_in_spazi(const CampoLetto& valore) {
+    std::string con_spazi = valore.byte;
+    std::replace(con_spazi.begin(), con_spazi.end(), '\t', ' ');
+    if (!intero(senza_spazi(con_spazi))) {
+        return {};
     }
-    return prima[n];
+    std::vector<Correzione> correzioni;
+    for (std::size_t i = valore.byte.find('\t'); i != std::string::npos; i = valore.byte.find('\t', i + 1)) {
+        correzioni.push_back(sostituzione({valore.punto.riga, valore.punto.colonna + static_cast<int32_t>(i)},
+                                          "\t", " "));
+    }
+    return correzioni;
 }
 
 // Whether the text holds a UTF-8 sequence of two bytes or more.
@@ -86,6 +95,33 @@ bool con_utf8(std::string_view testo) {
     return false;
 }
 
+// Each UTF-8 letter of a text field written as its byte of the single-byte
+// set (Latin-1), when every one has such a byte and the field then holds no
+// UTF-8 sequence left; none otherwise.
+std::vector<Correzione> lettere_in_un_byte(const CampoLetto& valore) {
+    constexpr uint8_t latino_1 = 0xC2;  // the lead bytes of U+0080 to U+00FF
+    constexpr uint8_t latino_2 = 0xC3;
+    constexpr uint8_t primo_stampabile = 0xA0;
+    std::vector<Correzione> correzioni;
+    std::string corretto;
+    const std::string& byte = valore.byte;
+    for (std::size_t i = 0; i < byte.size(); ++i) {
+        const auto c = static_cast<uint8_t>(byte[i]);
+        const auto dopo = i + 1 < byte.size() ? static_cast<uint8_t>(byte[i + 1]) : uint8_t{0};
+        const bool continuazione = dopo >= 0x80 && dopo <= 0xBF;
+        if ((c == latino_1 && continuazione && dopo >= primo_stampabile) || (c == latino_2 && continuazione)) {
+            const auto lettera = static_cast<char>(c == latino_1 ? dopo : dopo + 0x40);
+            correzioni.push_back(sostituzione({valore.punto.riga, valore.punto.colonna + static_cast<int32_t>(i)},
+                                              byte.substr(i, 2), std::string(1, lettera)));
+            corretto.push_back(lettera);
+            ++i;
+        } else {
+            corretto.push_back(byte[i]);
+        }
+    }
+    return con_utf8(corretto) ? std::vector<Correzione>{} : correzioni;
+}
+
 class Giudice {
 public:
     Giudice(const LetturaGiudicata& lettura, const SceltaAvvisi& scelta)
@@ -96,10 +132,12 @@ public:
 private:
     enum class Stato { prima, generale, caratteristiche, treno };
 
-    void avvisa(Avviso avviso, PuntoTesto punto, std::string messaggio) {
+    void avvisa(Avviso avviso, PuntoTesto punto, std::string messaggio,
+                std::vector<Correzione> correzioni = {}) {
         if (scelta_.attivo(avviso)) {
             uscita_.push_back({std::string(l_.file), punto.riga, punto.colonna, Gravita::avviso,
-                               std::string(voce_avviso(avviso).nome), std::move(messaggio)});
+                               std::string(voce_avviso(avviso).nome), std::move(messaggio),
+                               std::move(correzioni)});
         }
     }
 
@@ -234,7 +272,8 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                 avvisa(Avviso::testo_non_a_un_byte, valore.punto,
                        citato(valore.byte) +
                            " ha caratteri UTF-8 di piu' byte: il simulatore mostra ogni byte "
-                           "come una lettera");
+                           "come una lettera",
+                       lettere_in_un_byte(valore));
             }
         } else if (!valore.numero_pulito && !valore.fuori_misura) {
             const bool tab = valore.tabulazione;
@@ -242,7 +281,8 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                    (valore.byte.empty() ? std::string("valore vuoto") : citato(valore.byte)) +
                        (tab ? " ha una tabulazione: non e' un numero" : " non e' un numero intero") +
                        " (" + std::string(atteso.nome) + " di " + citato(chiave.byte) +
-                       "): e' letto come 0");
+                       "): e' letto come 0",
+                   tab ? tabulazioni_in_spazi(valore) : std::vector<Correzione>{});
         }
     }
     if (letti.size() == n) {
@@ -305,10 +345,15 @@ void Giudice::non_letta(const CampoLetto& campo) {
         }
     }
     std::string messaggio = nome + " non contiene nessuna parola chiave: la riga non e' letta";
-    if (const std::string_view forse = parola_vicina(campo.byte, l_.descrizione); !forse.empty()) {
-        messaggio += "; forse '" + std::string(forse) + "'?";
+    const std::vector<std::string_view> vicine = parole_vicine(campo.byte, l_.descrizione);
+    std::vector<Correzione> correzioni;
+    if (!vicine.empty()) {
+        messaggio += "; forse '" + std::string(vicine.front()) + "'?";
     }
-    avvisa(Avviso::parola_sconosciuta, campo.punto, std::move(messaggio));
+    if (vicine.size() == 1) {
+        correzioni.push_back(sostituzione(campo.punto, senza_spazi(campo.byte), vicine.front()));
+    }
+    avvisa(Avviso::parola_sconosciuta, campo.punto, std::move(messaggio), std::move(correzioni));
 }
 
 // Names only the words written with capitals, at the first of them.
@@ -325,14 +370,18 @@ void Giudice::maiuscole(const CampoLetto& campo, const ParolaChiave& parola) {
     }
     std::sort(sbagliate.begin(), sbagliate.end());
     std::string parole;
+    std::vector<Correzione> correzioni;
     for (const auto& [dove, voluta] : sbagliate) {
         parole += (parole.empty() ? "\"" : " e \"") + std::string(voluta) + "\"";
+        correzioni.push_back(sostituzione({campo.punto.riga, campo.punto.colonna + static_cast<int32_t>(dove)},
+                                          std::string_view(campo.byte).substr(dove, voluta.size()), voluta));
     }
     const PuntoTesto punto{campo.punto.riga,
                            campo.punto.colonna + static_cast<int32_t>(sbagliate.front().first)};
     avvisa(Avviso::maiuscole, punto,
            citato(campo.byte) + " non e' letta: " + parole +
-               (sbagliate.size() == 1 ? " va scritta" : " vanno scritte") + " in minuscolo");
+               (sbagliate.size() == 1 ? " va scritta" : " vanno scritte") + " in minuscolo",
+           std::move(correzioni));
 }
 
 void Giudice::in_ordine(const ParolaChiave& parola, const CampoLetto& posizione) {
@@ -424,13 +473,17 @@ void Giudice::ultima_riga() {
     if (ultimo->ruolo != RuoloCampo::valore && intestazione(ultimo->byte)) {
         return;
     }
+    // "[fine]" on a line of its own right after the last field.
+    const PuntoTesto dopo_ultimo{ultimo->punto.riga,
+                                 ultimo->punto.colonna + static_cast<int32_t>(ultimo->byte.size())};
     avvisa(Avviso::ultima_riga, ultimo->punto,
            ultimo->ruolo == RuoloCampo::valore
                ? "il file non finisce con \"[fine]\": la sua ultima riga e' letta solo perche' "
                  "finisce con un valore"
                : citato(ultimo->byte) +
                      " sta sull'ultima riga del file, che non e' mai letta: il file va chiuso "
-                     "con \"[fine]\"");
+                     "con \"[fine]\"",
+           {sostituzione(dopo_ultimo, "", "\r\n[fine]")});
 }
 
 // The share of control characters (other than tab, CR and LF) above which
@@ -473,30 +526,29 @@ std::vector<Diagnostica> giudica_testo(std::string_view testo, std::string_view 
     return uscita;
 }
 
-std::string_view parola_vicina(std::string_view campo, Descrizione descrizione) {
+std::vector<std::string_view> parole_vicine(std::string_view campo, Descrizione descrizione) {
     const std::string scritto = minuscolo(senza_spazi(campo));
-    std::string_view migliore;
-    std::size_t minima = 3;  // at most two edits
+    std::vector<std::string_view> migliori;
+    std::size_t minima = std::numeric_limits<std::size_t>::max();
     for (const ParolaChiave& parola : parole_chiave()) {
         if (parola.descrizione() != descrizione) {
             continue;
         }
         for (const std::string_view forma : {parola.scritta, parola.parola}) {
-            // The distance is at least the difference of the lengths: a long
-            // field is never measured against every keyword.
-            const std::size_t differenza = scritto.size() > forma.size() ? scritto.size() - forma.size()
-                                                                         : forma.size() - scritto.size();
-            if (differenza >= minima) {
+            std::size_t d = 0;
+            if (!vicino(scritto, forma, &d) || d > minima) {
                 continue;
             }
-            const std::size_t d = distanza(scritto, forma);
-            if (d < minima && d * 4 <= forma.size()) {
+            if (d < minima) {
                 minima = d;
-                migliore = parola.scritta;
+                migliori.clear();
+            }
+            if (std::find(migliori.begin(), migliori.end(), parola.scritta) == migliori.end()) {
+                migliori.push_back(parola.scritta);
             }
         }
     }
-    return migliore;
+    return migliori;
 }
 
 }  // namespace scenario::autore

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "author/diagnostic_output.h"
+#include "author/fixes.h"
 #include "benchmarks/generated_line.h"
 #include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"
@@ -258,6 +259,98 @@ TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
     EXPECT_EQ(di(scenario.linea, treno, 1, senza_non_entra).quante(Gravita::avviso), 2u);
     EXPECT_EQ(di(scenario.linea, treno, 1, SceltaAvvisi::nessuno()).quante(Gravita::avviso), 0u);
     EXPECT_FALSE(SceltaAvvisi{}.applica("-Wno-nessuno"));
+}
+
+struct Riparabile {
+    const char* nome;
+    bool nel_treno;
+    std::string vecchio;
+    std::string nuovo;
+    std::vector<Correzione> attese;
+};
+
+// Each fix is the one meant, by hand; applied, it leaves descriptions with
+// no diagnostic at all.
+TEST(Correzioni, ApplyingThemRemovesTheirWarningsAndAddsNone) {
+    const std::vector<Riparabile> casi{
+        {"misspelt keyword", true, "segnale,    1850", "segnal,    1850",
+         {{{38, 1}, {38, 7}, "segnal", "segnale"}}},
+        {"capitals", false, "progressiva chilometrica uno", "Progressiva chilometrica UNO",
+         {{{3, 1}, {3, 12}, "Progressiva", "progressiva"}, {{3, 26}, {3, 29}, "UNO", "uno"}}},
+        {"a tab before a number", true, "rallentamento,    2000,    60,  350",
+         "rallentamento,    2000,    60,\t350", {{{36, 31}, {36, 32}, "\t", " "}}},
+        {"a UTF-8 letter", true, "VALCHIARA'", "CITT\xC3\x80",
+         {{{15, 77}, {15, 79}, "\xC3\x80", "\xC0"}}},
+        {"no [fine]", true, "[codici]\r\n[fine]",
+         "[codici]\r\nsegnale,    24500,   2, 5, 0,  0, 0,    2,  5,0,0, 0",
+         {{{58, 53}, {58, 53}, "", "\r\n[fine]"}}},
+    };
+    const auto scenario = test::descrizioni_scenario();
+    for (const Riparabile& caso : casi) {
+        std::string linea = caso.nel_treno ? scenario.linea : cambiato(scenario.linea, caso.vecchio, caso.nuovo);
+        std::string treno = caso.nel_treno ? cambiato(scenario.treno, caso.vecchio, caso.nuovo) : scenario.treno;
+        const Diagnostiche prima = di(linea, treno);
+        ASSERT_EQ(prima.elenco.size(), 1u) << caso.nome;
+        EXPECT_EQ(prima.elenco[0].correzioni, caso.attese) << caso.nome;
+        std::string& corretto = caso.nel_treno ? treno : linea;
+        const TestoCorretto applicato = applica(corretto, prima.elenco[0].correzioni);
+        EXPECT_EQ(applicato.scartate, 0u) << caso.nome;
+        corretto = applicato.testo;
+        EXPECT_EQ(righe(di(linea, treno)), std::vector<std::string>{}) << caso.nome;
+    }
+    // Where the meaning is in doubt, the warning alone: a tab among the
+    // digits, and a UTF-8 letter with no byte of the set.
+    const std::pair<std::string, std::string> in_dubbio[] = {
+        {"rallentamento,    2000,    60,  350", "rallentamento,    2000,    60,  3\t50"},
+        {"VALCHIARA'", "CITT\xE2\x82\xAC"},
+    };
+    for (const auto& [vecchio, nuovo] : in_dubbio) {
+        const Diagnostiche d = di(scenario.linea, cambiato(scenario.treno, vecchio, nuovo));
+        ASSERT_EQ(d.elenco.size(), 1u) << nuovo;
+        EXPECT_TRUE(d.elenco[0].correzioni.empty()) << nuovo;
+    }
+}
+
+TEST(Correzioni, OnlyThoseThatFindTheirBytesAndOverlapNoneAreApplied) {
+    const std::vector<Correzione> correzioni{
+        {{2, 1}, {2, 2}, "z", "q"},    // the line holds "d"
+        {{1, 1}, {1, 2}, "a", "x"},
+        {{1, 1}, {1, 3}, "ab", "y"},   // overlaps the one before
+        {{2, 4}, {2, 4}, "", "!"},     // at the end of the line
+        {{3, 1}, {3, 1}, "", "?"},     // no such line
+    };
+    const TestoCorretto t = applica("abc\r\ndef", correzioni);
+    EXPECT_EQ(t.testo, "xbc\r\ndef!");
+    EXPECT_EQ(t.scartate, 3u);
+    EXPECT_EQ(t.applicate.size(), 2u);
+}
+
+// correggi rewrites both descriptions and tells each fix; a second run
+// finds nothing left to fix.
+TEST(Correzioni, CorreggiRewritesTheFilesAndTellsWhatItChanged) {
+    const auto scenario = test::descrizioni_scenario();
+    test::CartellaTemporanea cartella;
+    const auto linea = (cartella / "linea.txt").string();
+    const auto treno = (cartella / "treno.txt").string();
+    test::scrivi(linea, cambiato(scenario.linea, "progressiva chilometrica uno",
+                                 "Progressiva chilometrica uno"));
+    test::scrivi(treno, cambiato(cambiato(scenario.treno, "segnale,    1850", "segnal,    1850"),
+                                 "[codici]\r\n[fine]",
+                                 "[codici]\r\nsegnale,    24500,   2, 5, 0,  0, 0,    2,  5,0,0, 0"));
+    const auto esito = test::strumento({"correggi", linea, treno});
+    EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(esito.uscita, linea + ":3:1: correzione: 'Progressiva' diventa 'progressiva'\n" + linea +
+                                ": 1 correzione applicata\n" + treno +
+                                ":38:1: correzione: 'segnal' diventa 'segnale'\n" + treno +
+                                ":58:53: correzione: aggiungere '\\r\\n[fine]'\n" + treno +
+                                ": 2 correzioni applicate\n");
+    EXPECT_EQ(test::leggi(linea), scenario.linea);
+    EXPECT_EQ(test::leggi(treno),
+              cambiato(scenario.treno, "[codici]\r\n[fine]",
+                       "[codici]\r\nsegnale,    24500,   2, 5, 0,  0, 0,    2,  5,0,0, 0\r\n[fine]"));
+    const auto di_nuovo = test::strumento({"correggi", linea, treno});
+    EXPECT_EQ(di_nuovo.uscita, linea + ": nessuna correzione\n" + treno + ": nessuna correzione\n");
+    EXPECT_EQ(test::strumento({"correggi", linea, linea}).stato, stato::fallito);
 }
 
 // Warnings tell about the compilation and never change it: the same files
