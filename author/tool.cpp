@@ -34,6 +34,22 @@ struct Richiesta {
     FormatoDiagnostiche formato = FormatoDiagnostiche::testo;
 };
 
+// The line and train the compiled files are named after: those of --linea
+// and --treno, or those the descriptions' names give when they are named as
+// the program names a pair. Never this scenario's own by default: its files
+// would replace those of the real scenario in a simulator's folder.
+Identita identita_richiesta(const Argomenti& argomenti) {
+    const fs::path linea(argomenti.file[0]);
+    const fs::path treno(argomenti.file[1]);
+    const auto dai_nomi = identita_dai_nomi(linea.filename().string(), treno.filename().string());
+    const Identita id = identita_da(argomenti, dai_nomi.value_or(identita_scenario()));
+    if (!dai_nomi && !(argomenti.ha("--linea") && argomenti.ha("--treno"))) {
+        throw ErroreUso("i nomi dei file non dicono la linea e il treno (NOME_linea.txt e "
+                        "NOME_NUMERO-.txt): vanno dati con --linea NOME e --treno NUMERO");
+    }
+    return id;
+}
+
 Richiesta analizza(std::string_view comando, std::span<const std::string> resto) {
     Richiesta richiesta;
     richiesta.scrive = comando == "compile";
@@ -68,13 +84,7 @@ Richiesta analizza(std::string_view comando, std::span<const std::string> resto)
     }
     richiedi_file(argomenti, {"FILE_LINEA", "FILE_TRENO"});
     richiesta.file = argomenti.file;
-    // Descriptions named as the program names a pair give the compiled files
-    // their line and train, unless the options say otherwise.
-    const fs::path linea(richiesta.file[0]);
-    const fs::path treno(richiesta.file[1]);
-    richiesta.id = identita_da(argomenti, identita_dai_nomi(linea.filename().string(),
-                                                            treno.filename().string())
-                                              .value_or(identita_scenario()));
+    richiesta.id = identita_richiesta(argomenti);
     if (const std::string* cartella = argomenti.valore("-o")) {
         richiesta.cartella = fs::path(*cartella);
     }

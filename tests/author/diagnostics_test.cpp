@@ -491,10 +491,11 @@ TEST(Avvisi, CheckWithoutLayingThePlanTellsTheSame) {
 // The SARIF log, field by field as SARIF 2.1.0 lays them out.
 TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     const std::vector<Diagnostica> elenco{
-        {"treno.txt", 38, 1, Gravita::avviso, "parola-chiave-sconosciuta", "'segnal' ..."},
+        {"treno.txt", 38, 1, Gravita::avviso, "parola-chiave-sconosciuta", "'segnal\xE8' ...",
+         {{{38, 1}, {38, 8}, "segnal\xE8", "segnale"}}},
         {"treno.txt", 15, 14, Gravita::errore, "8", "posizione ..."},
         {"treno.txt", 15, 14, Gravita::nota, "8", "la lettura ..."},
-        {"treno.txt", 0, 0, Gravita::errore, "1250", "la cella 1 ..."},
+        {"a b/treno \xC3\xA8.txt", 0, 0, Gravita::errore, "1250", "la cella 1 ..."},
     };
     const json log = json::parse(in_sarif(elenco));
     EXPECT_EQ(log["version"], "2.1.0");
@@ -502,6 +503,8 @@ TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     ASSERT_EQ(log["runs"].size(), 1u);
     const json& run = log["runs"][0];
     EXPECT_EQ(run["tool"]["driver"]["name"], "scenario-tool");
+    EXPECT_TRUE(run["tool"]["driver"]["informationUri"].get<std::string>().starts_with("file:///"));
+    EXPECT_EQ(run["columnKind"], "unicodeCodePoints");
     const json& regole = run["tool"]["driver"]["rules"];
     ASSERT_EQ(regole.size(), codici.size() + avvisi.size());
     EXPECT_EQ(regole[0]["id"], "1");
@@ -512,7 +515,14 @@ TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     EXPECT_EQ(primo["ruleId"], "parola-chiave-sconosciuta");
     EXPECT_EQ(regole[primo["ruleIndex"].get<std::size_t>()]["id"], "parola-chiave-sconosciuta");
     EXPECT_EQ(primo["level"], "warning");
-    EXPECT_EQ(primo["message"]["text"], "'segnal' ...");
+    // The description's single-byte letter decoded: U+00E8.
+    EXPECT_EQ(primo["message"]["text"], "'segnal\xC3\xA8' ...");
+    const json& correzione = primo["fixes"][0]["artifactChanges"][0];
+    EXPECT_EQ(correzione["artifactLocation"]["uri"], "treno.txt");
+    EXPECT_EQ(correzione["replacements"][0]["deletedRegion"],
+              (json{{"startLine", 38}, {"startColumn", 1}, {"endLine", 38}, {"endColumn", 8}}));
+    EXPECT_EQ(correzione["replacements"][0]["insertedContent"]["text"], "segnale");
+    EXPECT_FALSE(risultati[1].contains("fixes"));
     const json& posto = primo["locations"][0]["physicalLocation"];
     EXPECT_EQ(posto["artifactLocation"]["uri"], "treno.txt");
     EXPECT_EQ(posto["region"]["startLine"], 38);
@@ -520,8 +530,10 @@ TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     EXPECT_EQ(risultati[1]["level"], "error");
     EXPECT_EQ(risultati[1]["ruleId"], "8");
     EXPECT_EQ(risultati[2]["level"], "note");
-    // Without a line, the file alone.
-    EXPECT_FALSE(risultati[3]["locations"][0]["physicalLocation"].contains("region"));
+    // Without a line, the file alone; its name as a URI.
+    const json& senza_riga = risultati[3]["locations"][0]["physicalLocation"];
+    EXPECT_FALSE(senza_riga.contains("region"));
+    EXPECT_EQ(senza_riga["artifactLocation"]["uri"], "a%20b/treno%20%C3%A8.txt");
 }
 
 TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
@@ -532,7 +544,7 @@ TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
     test::scrivi(linea, scenario.linea);
     test::scrivi(treno, cambiato(cambiato(scenario.treno, "numero vetture", "numero vettura"),
                                  "stazione,    1300", "stazione,    1325"));
-    const auto esito = test::strumento({"check", linea, treno, "--formato", "json"});
+    const auto esito = test::strumento(test::con_nomi({"check", linea, treno, "--formato", "json"}));
     EXPECT_EQ(esito.stato, stato::errori);
     EXPECT_EQ(esito.errori, "1 errore, 1 avviso\n");
     const json uscita = json::parse(esito.uscita);
@@ -547,13 +559,19 @@ TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
     EXPECT_EQ(errore["codice"], "8");
     EXPECT_EQ(uscita["diagnostiche"][2]["gravita"], "nota");
 
-    // A message that quotes bytes of the single-byte set is still JSON.
-    test::scrivi(treno, cambiato(scenario.treno, "numero vetture", "numero vettur\xC0"));
-    for (const char* formato : {"json", "sarif"}) {
-        const auto latino = test::strumento({"check", linea, treno, "--formato", formato});
-        EXPECT_EQ(latino.stato, stato::pulito) << latino.errori;
-        EXPECT_TRUE(json::accept(latino.uscita)) << formato;
-    }
+    // A message that quotes bytes of the single-byte set has them decoded,
+    // and a fix comes with the range it replaces.
+    test::scrivi(treno, cambiato(scenario.treno, "segnale,    1850", "segnal\xE8,    1850"));
+    const auto latino = test::strumento(test::con_nomi({"check", linea, treno, "--formato", "json"}));
+    EXPECT_EQ(latino.stato, stato::pulito) << latino.errori;
+    const json avviso = json::parse(latino.uscita)["diagnostiche"][0];
+    EXPECT_EQ(avviso["messaggio"],
+              "'segnal\xC3\xA8' non contiene nessuna parola chiave: la riga non e' letta; forse "
+              "'segnale'?");
+    EXPECT_EQ(avviso["correzioni"],
+              json::parse(R"([{"riga": 38, "colonna": 1, "riga_fine": 38, "colonna_fine": 8,
+                               "prima": "segnal\u00e8", "testo": "segnale"}])"));
+    EXPECT_EQ(uscita["diagnostiche"][1]["correzioni"], json::array());
 }
 
 TEST(FormatiDiagnostiche, WarningsAsErrorsChangeOnlyTheStatus) {
@@ -563,15 +581,31 @@ TEST(FormatiDiagnostiche, WarningsAsErrorsChangeOnlyTheStatus) {
     const auto treno = (cartella / "treno.txt").string();
     test::scrivi(linea, scenario.linea);
     test::scrivi(treno, cambiato(scenario.treno, "segnale,    1850", "segnal,    1850"));
-    EXPECT_EQ(test::strumento({"check", linea, treno}).stato, stato::pulito);
-    const auto severo = test::strumento({"check", linea, treno, "--avvisi-come-errori"});
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno})).stato, stato::pulito);
+    const auto severo = test::strumento(test::con_nomi({"check", linea, treno, "--avvisi-come-errori"}));
     EXPECT_EQ(severo.stato, stato::errori);
     EXPECT_NE(severo.errori.find("0 errori, 1 avviso\n"), std::string::npos);
-    EXPECT_EQ(test::strumento({"check", linea, treno, "--avvisi-come-errori", "-Wno-parola-chiave-sconosciuta"})
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno, "--avvisi-come-errori", "-Wno-parola-chiave-sconosciuta"}))
                   .stato,
               stato::pulito);
-    EXPECT_EQ(test::strumento({"check", linea, treno, "-Wno-segnale"}).stato, stato::fallito);
-    EXPECT_EQ(test::strumento({"check", linea, treno, "--formato", "xml"}).stato, stato::fallito);
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno, "-Wno-segnale"})).stato, stato::fallito);
+    // The name or option most likely meant, when one is.
+    const std::pair<std::vector<std::string>, std::string> sviste[] = {
+        {{"-Wno-tabulazioni"}, "avviso sconosciuto \"-Wno-tabulazioni\"; forse -Wno-tabulazione?"},
+        {{"-Wmaiuscolo"}, "avviso sconosciuto \"-Wmaiuscolo\"; forse -Wmaiuscole?"},
+        {{"-Wsegnale"}, "avviso sconosciuto \"-Wsegnale\"\n"},
+        {{"--formatto", "json"}, "opzione sconosciuta per check: --formatto; forse --formato?"},
+        {{"--avvisi-come-errore"},
+         "opzione sconosciuta per check: --avvisi-come-errore; forse --avvisi-come-errori?"},
+    };
+    for (const auto& [opzioni, messaggio] : sviste) {
+        std::vector<std::string> argomenti{"check", linea, treno};
+        argomenti.insert(argomenti.end(), opzioni.begin(), opzioni.end());
+        const auto esito = test::strumento(argomenti);
+        EXPECT_EQ(esito.stato, stato::fallito);
+        EXPECT_NE(esito.errori.find(messaggio), std::string::npos) << esito.errori;
+    }
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno, "--formato", "xml"})).stato, stato::fallito);
 }
 
 TEST(TabellaDeiCodici, EveryCodeAndWarningHasAMeaning) {
