@@ -72,6 +72,15 @@ TEST(Avvisi, DescriptionsThatReadAsTheyLookGiveNone) {
          cambiato(scenario.treno, "[segnali]", "[segnali]\r\n- uno\r\n- due")},
         {scenario.linea + "\r\n\r\n", cambiato(scenario.treno, "sabbia,    80", "sabbia,    80,")},
         {scenario.linea, cambiato(scenario.treno, "VALCHIARA'", "VAL D'ORO DI SOPRA")},
+        // Values read as written: a speed of a multiple of 5, a signal's
+        // digits up to 9, a later station at 18:00:00, a run past midnight.
+        {scenario.linea, cambiato(scenario.treno, "velocita,      50,    90", "velocita,      50,    85")},
+        {scenario.linea, cambiato(scenario.treno, "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+                                  "segnale,    3400,   2, 4, 9,  9, 0,    2,  9,9,9, 0")},
+        {scenario.linea, cambiato(scenario.treno, "17,45, 0, SARVEDANO", "18,00, 0, SARVEDANO")},
+        {scenario.linea, cambiato(cambiato(scenario.treno, "17,10, 0, CORVESCA", "23,50, 0, CORVESCA"),
+                                  "17,45, 0, SARVEDANO", "0,20, 0, SARVEDANO")},
+        {cambiato(scenario.linea, "curvas2,  7000", "curva s 2,  7000"), scenario.treno},
     };
     for (const auto& [linea, treno] : pari) {
         EXPECT_EQ(righe(di(linea, treno)), std::vector<std::string>{});
@@ -163,6 +172,24 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
          {{"linea.txt", 31, "dopo-fine"}}},
         {"a UTF-8 name", true, "VALCHIARA'", "CITT\xC3\x80",
          {{"treno.txt", 15, "testo-non-a-un-byte"}}},
+        {"speed 83", true, "velocita,      50,    90", "velocita,      50,    83",
+         {{"treno.txt", 12, "arrotondato"}}},
+        {"a signal between two cells", true, segnale_3400, "segnale,    3410,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+         {{"treno.txt", 39, "arrotondato"}}},
+        {"d1 12", true, segnale_3400, "segnale,    3400,   2, 4, 0,  0, 0,    2,  12,0,0, 0",
+         {{"treno.txt", 39, "cifre-accavallate"}}},
+        {"dx 3", true, segnale_3400, "segnale,    3400,   2, 4, 0,  0, 0,    3,  2,0,0, 0",
+         {{"treno.txt", 39, "cifre-accavallate"}}},
+        {"a signal at 0 m", true, segnale_3400, "segnale,    0,   0, 0, 0,  0, 0,    0,  0,0,0, 0",
+         {{"treno.txt", 39, "cella-riservata"}}},
+        {"clock at 17:70", true, "orologio,    17              10", "orologio,    17              70",
+         {{"treno.txt", 5, "orario"}}},
+        {"a station at 25:99:30", true, "17,10, 0, CORVESCA", "25,99,30, CORVESCA",
+         {{"treno.txt", 14, "orario"}}},
+        {"the last station before the first", true, "17,45, 0, SARVEDANO", "17,05, 0, SARVEDANO",
+         {{"treno.txt", 34, "orario"}}},
+        {"curva destra", false, "curvas2,  7000", "curva destra 2,  7000",
+         {{"linea.txt", 12, "senso-della-curva"}}},
     };
     const auto scenario = test::descrizioni_scenario();
     for (const Sbaglio& sbaglio : sbagli) {
@@ -206,6 +233,28 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
         const auto d = di(cambiato(scenario.linea, "progressiva chilometrica uno", scritta),
                           scenario.treno);
         ASSERT_EQ(d.elenco.size(), 1u) << scritta;
+        EXPECT_EQ(in_riga(d.elenco[0]), attesa);
+    }    // What a value becomes once compiled, in the author's numbers.
+    const std::vector<std::tuple<bool, std::string, std::string, std::string>> significati{
+        {true, "velocita,      50,    90", "velocita,      50,    83",
+         "treno.txt:12:23: avviso: limite di 83 km/h: il simulatore ne riceve il quinto "
+         "arrotondato, 85 km/h [-Warrotondato]"},
+        {true, "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+         "segnale,    3400,   2, 4, 0,  0, 0,    2,  12,0,0, 0",
+         "treno.txt:39:44: avviso: d1 = 12 non sta in una cifra (da 0 a 9): s1 x 10 + d1 = 52 si "
+         "rilegge come s1 5 e d1 2 [-Wcifre-accavallate]"},
+        {true, "17,45, 0, SARVEDANO", "17,05, 0, SARVEDANO",
+         "treno.txt:34:63: avviso: la stazione alle 17:05:00 viene dopo una alle 17:10:00: lungo "
+         "la linea gli orari vanno in avanti [-Worario]"},
+        {false, "curvas2,  7000", "curva destra 2,  7000",
+         "linea.txt:12:1: avviso: 'curva destra 2' e' letta come curva a sinistra di classe 2: la "
+         "classe e' la prima cifra da 1 a 6, e una \"s\" ovunque la fa a sinistra "
+         "[-Wsenso-della-curva]"},
+    };
+    for (const auto& [nel_treno, vecchio, nuovo, attesa] : significati) {
+        const auto d = nel_treno ? di(scenario.linea, cambiato(scenario.treno, vecchio, nuovo))
+                                 : di(cambiato(scenario.linea, vecchio, nuovo), scenario.treno);
+        ASSERT_EQ(d.elenco.size(), 1u) << nuovo;
         EXPECT_EQ(in_riga(d.elenco[0]), attesa);
     }
 }
@@ -357,9 +406,11 @@ TEST(Correzioni, CorreggiRewritesTheFilesAndTellsWhatItChanged) {
 // whether they are all on, all off, or the program's own compiler runs.
 TEST(Avvisi, NeverChangeTheCompiledBytes) {
     const auto scenario = test::descrizioni_scenario();
-    const std::string treno = cambiato(cambiato(scenario.treno, "aderenza,    2000,    96",
-                                                "aderenza,    2000,    300"),
-                                       ",0,0, 0\r\nsegnale,    3400", ",0,0\r\nsegnale,    3400");
+    const std::string treno = cambiato(
+        cambiato(cambiato(cambiato(scenario.treno, "aderenza,    2000,    96", "aderenza,    2000,    300"),
+                          ",0,0, 0\r\nsegnale,    3400", ",0,0\r\nsegnale,    3400"),
+                 "velocita,      50,    90", "velocita,      50,    83"),
+        "17,45, 0, SARVEDANO", "17,05, 0, SARVEDANO");
     const Identita id = identita_scenario();
     for (const auto& [linea, treno_] : {std::pair{scenario.linea, scenario.treno},
                                        std::pair{scenario.linea, treno}}) {
