@@ -108,6 +108,9 @@ std::string_view nome_gravita(Gravita gravita);
 // MESSAGE", "FILE:LINE:COL: nota: MESSAGE"; without a line, "FILE: ...".
 std::string in_riga(const Diagnostica& diagnostica);
 
+// "1 valore", "2 valori".
+std::string conta_valori(std::size_t n);
+
 // Bytes between single quotes, tabs and line ends written as \t, \r, \n.
 std::string in_vista(std::string_view byte);
 

@@ -268,8 +268,7 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
         const CampoLetto& valore = campi_[j];
         if (valore.punto.riga != chiave.punto.riga) {
             avvisa(Avviso::valori_mancanti, chiave.punto,
-                   citato(chiave.byte) + " prende " + std::to_string(n) +
-                       " valori, la sua riga ne ha " + std::to_string(k) + ": " +
+                   citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha " + std::to_string(k) + ": " +
                        std::string(parola.campi[k].nome) + " e i seguenti sono presi dalla riga " +
                        std::to_string(valore.punto.riga));
             return j + (n - k) > campi_.size() ? campi_.size() : j + (n - k);
@@ -315,8 +314,8 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                            citato(campi_[j].byte) + " e' letto come parola chiave");
             } else {
                 avvisa(Avviso::valori_in_piu, campi_[j].punto,
-                       citato(chiave.byte) + " prende " + std::to_string(n) +
-                           " valori, la sua riga ne ha di piu': " + citato(campi_[j].byte) +
+                       citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha di piu': " +
+                           citato(campi_[j].byte) +
                            " e i seguenti sono letti come parole chiave");
             }
         }
