@@ -183,6 +183,19 @@ TEST_F(ServerLsp, PublishesTheCompilersErrorsOnTheirLinesForBothFilesOfThePair) 
     EXPECT_EQ(s.diagnostiche(linea), json::array());
 }
 
+// The editor's "è" is the description's one byte, and the message quoting
+// it gives it back as the editor wrote it.
+TEST_F(ServerLsp, MessagesQuoteTheDescriptionsLettersAsWritten) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, sostituisci(scenario.treno, "segnale,    1850", "segnal\xC3\xA8,    1850"));
+    s.esegui();
+    const json diagnostiche = s.diagnostiche(treno);
+    ASSERT_EQ(diagnostiche.size(), 1u);
+    const std::string messaggio = diagnostiche[0]["message"];
+    EXPECT_TRUE(messaggio.starts_with("'segnal\xC3\xA8' non contiene nessuna parola chiave")) << messaggio;
+}
+
 TEST_F(ServerLsp, WarningsComeWithTheirNames) {
     Sessione s;
     s.apri(linea, scenario.linea);
