@@ -89,7 +89,7 @@ bool con_utf8(std::string_view testo) {
 class Giudice {
 public:
     Giudice(const LetturaGiudicata& lettura, const SceltaAvvisi& scelta)
-        : l_(lettura), campi_(lettura.traccia.campi), scelta_(scelta) {}
+        : l_(lettura), campi_(lettura.traccia), scelta_(scelta) {}
 
     Giudizio giudica();
 
@@ -121,7 +121,7 @@ private:
     std::size_t chiave(std::size_t i);
     std::size_t valori(const ParolaChiave& parola, std::size_t i, std::size_t j);
     void non_letta(const CampoLetto& campo);
-    void controlla(const ParolaChiave& parola, const std::vector<const CampoLetto*>& valori);
+    void controlla(const ParolaChiave& parola, const std::vector<CampoLetto>& valori);
     void maiuscole(const CampoLetto& campo, const ParolaChiave& parola);
     void in_ordine(const ParolaChiave& parola, const CampoLetto& posizione);
     void conservato(const CampoLetto& campo, std::string_view cosa, int64_t voluto,
@@ -129,7 +129,7 @@ private:
     void ultima_riga();
 
     const LetturaGiudicata& l_;
-    const std::vector<CampoLetto>& campi_;
+    const TracciaLettura& campi_;
     const SceltaAvvisi& scelta_;
     std::vector<Diagnostica> uscita_;
     std::vector<RigaChiave> righe_;
@@ -144,7 +144,7 @@ private:
 Giudizio Giudice::giudica() {
     std::size_t i = 0;
     while (i < campi_.size()) {
-        const CampoLetto& campo = campi_[i];
+        const CampoLetto campo = campi_[i];
         if (campo.ruolo == RuoloCampo::commento) {
             ++commenti_;
             ++i;
@@ -161,7 +161,7 @@ Giudizio Giudice::giudica() {
 }
 
 std::size_t Giudice::chiave(std::size_t i) {
-    const CampoLetto& campo = campi_[i];
+    const CampoLetto campo = campi_[i];
     const int commenti_prima = std::exchange(commenti_, 0);
     const bool a_inizio_riga = i == 0 || campi_[i - 1].punto.riga != campo.punto.riga;
     if (stato_ == Stato::prima) {
@@ -210,15 +210,14 @@ std::size_t Giudice::chiave(std::size_t i) {
 }
 
 std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size_t j) {
-    const CampoLetto& chiave = campi_[i];
-    std::vector<const CampoLetto*> letti;
+    const CampoLetto chiave = campi_[i];
+    std::vector<CampoLetto> letti;
     const std::size_t n = parola.campi.size();
-    RigaChiave& riga = righe_.emplace_back(RigaChiave{&parola, i, {}});
-    for (std::size_t k = j; k < std::min(j + n, campi_.size()); ++k) {
-        riga.valori.push_back(k);
-    }
+    righe_.push_back({static_cast<uint32_t>(i), static_cast<uint16_t>(j - i),
+                      static_cast<uint8_t>(&parola - parole_chiave().data()),
+                      static_cast<uint8_t>(std::min(j + n, campi_.size()) - j)});
     for (std::size_t k = 0; k < n && j < campi_.size(); ++k, ++j) {
-        const CampoLetto& valore = campi_[j];
+        const CampoLetto valore = campi_[j];
         if (valore.punto.riga != chiave.punto.riga) {
             avvisa(Avviso::valori_mancanti, chiave.punto,
                    citato(chiave.byte) + " prende " + std::to_string(n) +
@@ -227,7 +226,7 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                        std::to_string(valore.punto.riga));
             return j + (n - k) > campi_.size() ? campi_.size() : j + (n - k);
         }
-        letti.push_back(&valore);
+        letti.push_back(valore);
         const CampoParola& atteso = parola.campi[k];
         if (atteso.larghezza == 0) {
             if (con_utf8(valore.byte)) {
@@ -249,25 +248,26 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
         // A value outside its reading width stopped the reading there:
         // nothing of the line was kept, so nothing of it was kept wrong.
         if (std::none_of(letti.begin(), letti.end(),
-                         [](const CampoLetto* valore) { return valore->fuori_misura; })) {
+                         [](const CampoLetto& valore) { return valore.fuori_misura; })) {
             controlla(parola, letti);
         }
         // What follows on the same line is read as keyword fields; a comma
         // that ends the line leaves only an empty one, which reads as nothing.
-        const CampoLetto* ultimo = n == 0 ? &chiave : letti.back();
-        const bool virgola_finale = j < campi_.size() && campi_[j].a_capo &&
-                                    senza_spazi(campi_[j].byte).empty();
-        if (j < campi_.size() && campi_[j].ruolo == RuoloCampo::chiave &&
-            campi_[j].punto.riga == ultimo->punto.riga && !virgola_finale) {
+        const CampoLetto& ultimo = n == 0 ? chiave : letti.back();
+        const std::optional<CampoLetto> dopo =
+            j < campi_.size() ? std::optional(campi_[j]) : std::nullopt;
+        const bool virgola_finale = dopo && dopo->a_capo && senza_spazi(dopo->byte).empty();
+        if (dopo && dopo->ruolo == RuoloCampo::chiave && dopo->punto.riga == ultimo.punto.riga &&
+            !virgola_finale) {
             const bool testo = n > 0 && parola.campi.back().larghezza == 0;
             if (testo) {
-                avvisa(Avviso::nome_tagliato, campi_[j].punto,
-                       citato(ultimo->byte) + " e' tagliato da una virgola: " +
-                           citato(campi_[j].byte) + " e' letto come parola chiave");
+                avvisa(Avviso::nome_tagliato, dopo->punto,
+                       citato(ultimo.byte) + " e' tagliato da una virgola: " +
+                           citato(dopo->byte) + " e' letto come parola chiave");
             } else {
-                avvisa(Avviso::valori_in_piu, campi_[j].punto,
+                avvisa(Avviso::valori_in_piu, dopo->punto,
                        citato(chiave.byte) + " prende " + std::to_string(n) +
-                           " valori, la sua riga ne ha di piu': " + citato(campi_[j].byte) +
+                           " valori, la sua riga ne ha di piu': " + citato(dopo->byte) +
                            " e i seguenti sono letti come parole chiave");
             }
         }
@@ -356,35 +356,34 @@ void Giudice::conservato(const CampoLetto& campo, std::string_view cosa, int64_t
     }
 }
 
-void Giudice::controlla(const ParolaChiave& parola,
-                        const std::vector<const CampoLetto*>& valori) {
-    const auto v = [&valori](std::size_t k) { return valori[k]->valore; };
-    const auto v32 = [&valori](std::size_t k) { return static_cast<int32_t>(valori[k]->valore); };
+void Giudice::controlla(const ParolaChiave& parola, const std::vector<CampoLetto>& valori) {
+    const auto v = [&valori](std::size_t k) { return valori[k].valore; };
+    const auto v32 = [&valori](std::size_t k) { return static_cast<int32_t>(valori[k].valore); };
     const std::string_view nome = parola.scritta;
     if (nome == "pendenza") {
-        in_ordine(parola, *valori[0]);
-        conservato(*valori[1], "pendenza", v(1), codifica::gradiente(codifica::pendenza(v(1))));
+        in_ordine(parola, valori[0]);
+        conservato(valori[1], "pendenza", v(1), codifica::gradiente(codifica::pendenza(v(1))));
     } else if (nome == "curvad1") {
         if (fine_curva_ && v(0) < *fine_curva_ &&
             v(0) >= ultima_posizione_[parola.scritta]) {
-            avvisa(Avviso::curve_sovrapposte, valori[0]->punto,
+            avvisa(Avviso::curve_sovrapposte, valori[0].punto,
                    "la curva da " + std::to_string(v(0)) +
                        " m comincia dentro la curva precedente, che finisce a " +
                        std::to_string(*fine_curva_) +
                        " m: piega solo dal punto a cui e' arrivato il tracciato");
         }
-        in_ordine(parola, *valori[0]);
+        in_ordine(parola, valori[0]);
         fine_curva_ = std::max(fine_curva_.value_or(v(0)), v(0) + v(1));
     } else if (nome == "montagna") {
-        in_ordine(parola, *valori[0]);
+        in_ordine(parola, valori[0]);
         const int64_t tipo = v(2) > 10 ? v(2) - 10 : v(2);
-        conservato(*valori[2], "tipo di montagna", tipo, codifica::montagna(v32(2)).valore);
+        conservato(valori[2], "tipo di montagna", tipo, codifica::montagna(v32(2)).valore);
     } else if (nome == "indicatori_vmax") {
-        conservato(*valori[4], "strisce a sinistra x 10 + a destra", v(4) * 10 + v(8), codifica::strisce(v32(4), v32(8)));
+        conservato(valori[4], "strisce a sinistra x 10 + a destra", v(4) * 10 + v(8), codifica::strisce(v32(4), v32(8)));
     } else if (nome == "velocita" || nome == "aderenza") {
-        in_ordine(parola, *valori[0]);
+        in_ordine(parola, valori[0]);
         if (nome == "aderenza") {
-            conservato(*valori[1], "aderenza", v(1), codifica::byte_basso(v(1)));
+            conservato(valori[1], "aderenza", v(1), codifica::byte_basso(v(1)));
         }
     } else if (nome == "segnale") {
         const int32_t sx = v32(1);
@@ -392,33 +391,36 @@ void Giudice::controlla(const ParolaChiave& parola,
         constexpr std::array<std::string_view, 3> coppie{"s1 x 10 + d1", "s2 x 10 + d2",
                                                          "s3 x 10 + d3"};
         for (std::size_t k = 2; k <= 4; ++k) {
-            conservato(*valori[k], coppie[k - 2], v(k) * 10 + v(k + 5),
+            conservato(valori[k], coppie[k - 2], v(k) * 10 + v(k + 5),
                        codifica::coppia_segnale(v32(k), v32(k + 5)));
         }
-        conservato(*valori[5], "rapp x 10 + sx x 3 + dx", v(5) * 10 + v(1) * 3 + v(6),
+        conservato(valori[5], "rapp x 10 + sx x 3 + dx", v(5) * 10 + v(1) * 3 + v(6),
                    codifica::dato4_segnale(v32(5), sx, dx));
         const int64_t marca = (v(1) * 3 + v(6)) * 10 + codifica::marche_per_segnale;
-        conservato(*valori[1], "segno di avvicinamento (sx x 3 + dx) x 10 + 4", marca,
+        conservato(valori[1], "segno di avvicinamento (sx x 3 + dx) x 10 + 4", marca,
                    codifica::preavviso_segnale(codifica::lati_segnale(sx, dx),
                                                codifica::marche_per_segnale));
         if (sx == 2) {
             const int64_t tempo = v(10) >= 1 && v(10) <= 100 ? 101 : v(10);
-            conservato(*valori[10], "tempo", tempo, codifica::tempo_segnale(sx, v32(10)));
+            conservato(valori[10], "tempo", tempo, codifica::tempo_segnale(sx, v32(10)));
         }
     } else if (nome == "rallentamento") {
-        conservato(*valori[1], "velocita'", v(1), codifica::basso16(v(1)));
-        conservato(*valori[3], "f_tt", v(3), codifica::basso16(v(3)));
-        conservato(*valori[5], "seconda velocita'", v(5), codifica::basso16(v(5)));
+        conservato(valori[1], "velocita'", v(1), codifica::basso16(v(1)));
+        conservato(valori[3], "f_tt", v(3), codifica::basso16(v(3)));
+        conservato(valori[5], "seconda velocita'", v(5), codifica::basso16(v(5)));
     } else if (nome == "abbattimento" && v(1) > 0) {
-        conservato(*valori[1], "codice", v(1), codifica::basso16(v(1)));
+        conservato(valori[1], "codice", v(1), codifica::basso16(v(1)));
     }
 }
 
 void Giudice::ultima_riga() {
-    const auto ultimo = std::find_if(campi_.rbegin(), campi_.rend(), [](const CampoLetto& c) {
-        return !senza_spazi(c.byte).empty();
-    });
-    if (ultimo == campi_.rend()) {
+    std::optional<CampoLetto> ultimo;
+    for (std::size_t i = campi_.size(); i > 0 && !ultimo; --i) {
+        if (!senza_spazi(campi_[i - 1].byte).empty()) {
+            ultimo = campi_[i - 1];
+        }
+    }
+    if (!ultimo) {
         return;
     }
     if (ultimo->ruolo != RuoloCampo::valore && intestazione(ultimo->byte)) {
