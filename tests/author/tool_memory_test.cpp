@@ -118,6 +118,49 @@ TEST(MemoriaDelloStrumento, CheckCompileAndTheServerHoldASmallMultipleOfTheDescr
     }
 }
 
+// The largest compiled files a line gives, a plan of 1000000 m that bends
+// every other metre, read back by decompile (which makes a line of
+// description for every curve and compiles it again) and view.
+TEST(MemoriaDelloStrumento, DecompileAndViewHoldASmallMultipleOfTheCompiledFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own memory hides the figures";
+#endif
+    constexpr int32_t metri = 1000000;
+    std::string linea = "[generale]\r\nlunghezza percorso, " + std::to_string(metri) + "\r\n[curve]\r\n";
+    for (int32_t inizio = 100, j = 0; inizio < metri - 1000; inizio += 2, ++j) {
+        linea += std::string(j % 2 == 0 ? "curvad" : "curvas") + std::to_string(j % 6 + 1) + ", " +
+                 std::to_string(inizio) + ", 1\r\n";
+    }
+    linea += "[fine]\r\n";
+    test::CartellaTemporanea cartella;
+    test::scrivi(cartella / "Prova_linea.txt", linea);
+    test::scrivi(cartella / "Prova_1-.txt", treno);
+    const fs::path compilati = cartella / "compilati";
+    const fs::path descrizioni = cartella / "descrizioni";
+    fs::create_directory(compilati);
+    fs::create_directory(descrizioni);
+    const auto avvia = [](std::vector<std::string> argomenti) {
+        argomenti.insert(argomenti.begin(), SCENARIO_TOOL);
+        return test::attendi(test::avvia_processo(argomenti));
+    };
+    ASSERT_EQ(avvia({"compile", (cartella / "Prova_linea.txt").string(), (cartella / "Prova_1-.txt").string(), "-o",
+                     compilati.string()})
+                  .stato,
+              0);
+    std::size_t byte = 0;
+    for (const auto& file : fs::directory_iterator(compilati)) {
+        byte += fs::file_size(file.path());
+    }
+    for (const std::vector<std::string>& argomenti :
+         {std::vector<std::string>{"decompile", compilati.string(), "-o", descrizioni.string(), "--linea", "Prova",
+                                   "--treno", "1"},
+          {"view", compilati.string(), "-o", (cartella / "vista.html").string(), "--linea", "Prova", "--treno", "1"}}) {
+        const test::FineProcesso fine = avvia(argomenti);
+        EXPECT_EQ(fine.stato, 0) << argomenti.front();
+        EXPECT_LT(fine.picco_byte, consentiti(byte)) << argomenti.front() << " on compiled files of " << byte << " bytes";
+    }
+}
+
 }  // namespace
 }  // namespace scenario
 
