@@ -74,11 +74,44 @@ void richiedi_file(const Argomenti& argomenti, std::initializer_list<std::string
     if (argomenti.file.size() > nomi.size()) {
         throw ErroreUso("argomento in piu': \"" + argomenti.file[nomi.size()] + "\"");
     }
+    // An empty name would be taken for the current folder.
+    for (std::size_t i = 0; i < argomenti.file.size(); ++i) {
+        if (argomenti.file[i].empty()) {
+            throw ErroreUso(std::string(nomi.begin()[i]) + " e' vuoto: \"\" non e' il nome di un file");
+        }
+    }
 }
+
+namespace {
+
+bool di_controllo(char c) {
+    const auto codice = static_cast<unsigned char>(c);
+    return codice < 0x20 || codice == 0x7F;
+}
+
+// The value as a message can show it on its line: a control character
+// as \xNN.
+std::string visibile(std::string_view valore) {
+    constexpr std::string_view cifre = "0123456789ABCDEF";
+    std::string uscita;
+    for (const char c : valore) {
+        if (di_controllo(c)) {
+            const auto codice = static_cast<unsigned char>(c);
+            uscita += "\\x";
+            uscita += cifre[codice >> 4];
+            uscita += cifre[codice & 0xF];
+        } else {
+            uscita += c;
+        }
+    }
+    return uscita;
+}
+
+}  // namespace
 
 std::string nome_valido(std::string_view opzione, const std::string& valore) {
     const auto rifiuta = [&](std::string_view perche) {
-        throw ErroreUso("valore non valido per " + std::string(opzione) + ": \"" + valore +
+        throw ErroreUso("valore non valido per " + std::string(opzione) + ": \"" + visibile(valore) +
                         "\": i file compilati prendono nome da questo valore, " +
                         std::string(perche));
     };
@@ -88,8 +121,14 @@ std::string nome_valido(std::string_view opzione, const std::string& valore) {
     if (const auto separatore = valore.find_first_of("/\\"); separatore != std::string::npos) {
         rifiuta("e \"" + valore.substr(separatore, 1) + "\" vi separerebbe una cartella");
     }
-    if (valore.find('\0') != std::string::npos) {
-        rifiuta("e il carattere nullo non puo' stare nel nome di un file");
+    if (const auto controllo = std::find_if(valore.begin(), valore.end(), di_controllo);
+        controllo != valore.end()) {
+        rifiuta("e il carattere di controllo " + visibile(std::string(1, *controllo)) +
+                " non puo' stare nel nome di un file");
+    }
+    // A name the author would not see in a listing, nor type back.
+    if (valore.front() == ' ' || valore.back() == ' ') {
+        rifiuta("che non puo' cominciare ne' finire con uno spazio");
     }
     return valore;
 }

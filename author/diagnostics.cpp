@@ -23,16 +23,16 @@ struct Letta {
     Giudizio giudizio;
     std::string nome;  // the author's name for it
 
-    const CampoLetto& campo(std::size_t indice) const { return traccia.campi[indice]; }
+    CampoLetto campo(std::size_t indice) const { return traccia[indice]; }
 
     // The keyword line that holds the field at `punto`, if any.
     const RigaChiave* riga_a(PuntoTesto punto) const {
         const RigaChiave* trovata = nullptr;
         for (const RigaChiave& riga : giudizio.righe) {
-            const bool contiene_campo =
-                campo(riga.chiave).punto == punto ||
-                std::any_of(riga.valori.begin(), riga.valori.end(),
-                            [&](std::size_t v) { return campo(v).punto == punto; });
+            bool contiene_campo = campo(riga.chiave).punto == punto;
+            for (std::size_t k = 0; k < riga.valori() && !contiene_campo; ++k) {
+                contiene_campo = campo(riga.valore(k)).punto == punto;
+            }
             if (contiene_campo) {
                 trovata = &riga;
             }
@@ -44,20 +44,20 @@ struct Letta {
     // when the reading stopped elsewhere (at the end, laying the rest).
     const RigaChiave* limite_in_vigore(PuntoTesto punto) const {
         const RigaChiave* alla_fine = riga_a(punto);
-        const bool su_velocita = alla_fine != nullptr && alla_fine->parola->scritta == "velocita";
+        const bool su_velocita = alla_fine != nullptr && alla_fine->parola().scritta == "velocita";
         const RigaChiave* trovata = nullptr;
         for (const RigaChiave& r : giudizio.righe) {
             if (su_velocita && &r == alla_fine) {
                 break;
             }
-            if (r.parola->scritta == "velocita" && r.valori.size() == 2) {
+            if (r.parola().scritta == "velocita" && r.valori() == 2) {
                 trovata = &r;
             }
         }
         return trovata;
     }
     int64_t valore(const RigaChiave& riga, std::size_t k) const {
-        return k < riga.valori.size() ? campo(riga.valori[k]).valore : 0;
+        return k < riga.valori() ? campo(riga.valore(k)).valore : 0;
     }
 };
 
@@ -96,7 +96,7 @@ int32_t fine_rallentamento(int32_t x, int32_t lunghezza) {
 // The cells a keyword line lays an object on, as the placement rules give them.
 std::vector<int32_t> celle_della_riga(const Letta& letta, const RigaChiave& riga) {
     const auto v = [&](std::size_t k) { return static_cast<int32_t>(letta.valore(riga, k)); };
-    const std::string_view nome = riga.parola->scritta;
+    const std::string_view nome = riga.parola().scritta;
     if (nome == "segnale" || nome == "indicatori_vmax" || nome == "cartello_indicatore") {
         return {cella_punto(v(0))};
     }
@@ -150,8 +150,8 @@ std::vector<int32_t> celle_contese(int32_t codice_errore, const Letta& letta,
 // 50 (a third value of 1 adds 100 to the second), where code 2 comes from.
 PuntoTesto progressiva_non_multipla(const Letta& linea) {
     for (const RigaChiave& riga : linea.giudizio.righe) {
-        if (riga.parola->campi.size() != 3 || riga.parola->anche != "progressiva" ||
-            riga.valori.size() != 3) {
+        if (riga.parola().campi.size() != 3 || riga.parola().anche != "progressiva" ||
+            riga.valori() != 3) {
             continue;
         }
         const int64_t secondo = codifica::fine_progressiva(static_cast<int32_t>(linea.valore(riga, 1)),
@@ -178,8 +178,8 @@ bool entra_in_32_bit(int64_t valore) {
 
 // ", campo NAME di 'KEYWORD'" for the k-th value of a keyword line.
 std::string di_campo(const RigaChiave& riga, std::size_t k) {
-    return ", campo " + std::string(riga.parola->campi[k].nome) + " di '" +
-           std::string(riga.parola->scritta) + "'";
+    return ", campo " + std::string(riga.parola().campi[k].nome) + " di '" +
+           std::string(riga.parola().scritta) + "'";
 }
 
 // A value the readers compute from a line's fields that does not fit where
@@ -192,11 +192,11 @@ struct Calcolato {
 
 std::optional<Calcolato> calcolato_fuori_misura(const Letta& letta, const RigaChiave& riga) {
     const auto v = [&](std::size_t k) { return static_cast<int32_t>(letta.valore(riga, k)); };
-    const auto nome = [&](std::size_t k) { return std::string(riga.parola->campi[k].nome); };
+    const auto nome = [&](std::size_t k) { return std::string(riga.parola().campi[k].nome); };
     const auto punto_di = [&](std::size_t k) {
-        return letta.campo(k < riga.valori.size() ? riga.valori[k] : riga.chiave).punto;
+        return letta.campo(k < riga.valori() ? riga.valore(k) : riga.chiave).punto;
     };
-    const std::string_view parola = riga.parola->scritta;
+    const std::string_view parola = riga.parola().scritta;
     if (parola == "indicatori_vmax") {
         // Each pair in the order the boards are laid: a, b, c.
         for (std::size_t sinistra = 1; sinistra <= 3; ++sinistra) {
@@ -241,13 +241,13 @@ std::optional<Calcolato> calcolato_fuori_misura(const Letta& letta, const RigaCh
 std::optional<Calcolato> progressiva_fuori_misura(const Letta& linea) {
     std::optional<Calcolato> trovata;
     for (const RigaChiave& riga : linea.giudizio.righe) {
-        if (riga.parola->anche != "progressiva" || riga.valori.size() != 3) {
+        if (riga.parola().anche != "progressiva" || riga.valori() != 3) {
             continue;
         }
         const int64_t fine = codifica::fine_progressiva(static_cast<int32_t>(linea.valore(riga, 1)),
                                                         static_cast<int32_t>(linea.valore(riga, 2)));
         if (!entra_in_32_bit(fine)) {
-            trovata = Calcolato{linea.campo(riga.valori[1]).punto,
+            trovata = Calcolato{linea.campo(riga.valore(1)).punto,
                                 "secondo valore + 100 (terzo valore 1) = " + non_sta(fine, 32) +
                                     di_campo(riga, 1)};
         }
@@ -293,8 +293,8 @@ bool Costruttore::ripetuto(std::size_t indice) const {
         return false;
     }
     const RigaChiave* riga = treno_.riga_a(s[indice].punto);
-    return riga != nullptr && !riga->valori.empty() &&
-           (riga->parola->scritta == "segnale" || riga->parola->scritta == "rallentamento") &&
+    return riga != nullptr && !riga->valori() == 0 &&
+           (riga->parola().scritta == "segnale" || riga->parola().scritta == "rallentamento") &&
            entro_linea(static_cast<int32_t>(treno_.valore(*riga, 0)), c_.modello.ultima_cella());
 }
 
@@ -335,20 +335,21 @@ std::string Costruttore::chi_occupa(int32_t codice_errore, const Letta& letta,
 
 std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoTesto& punto) const {
     std::string testo = ": " + std::string(significato_causa(s.causa));
-    const auto& campi = letta.traccia.campi;
+    const TracciaLettura& campi = letta.traccia;
     switch (s.causa) {
         case CausaLettura::numero_fuori_misura: {
             if (campi.empty() || !campi.back().fuori_misura) {
                 break;
             }
-            const CampoLetto& campo = campi.back();
+            const CampoLetto campo = campi.back();
             punto = campo.punto;
             testo += ": " + non_sta(campo.valore, campo.larghezza);
             if (const RigaChiave* riga = letta.riga_a(campo.punto)) {
-                const auto k = static_cast<std::size_t>(
-                    std::find(riga->valori.begin(), riga->valori.end(), campi.size() - 1) -
-                    riga->valori.begin());
-                if (k < riga->parola->campi.size()) {
+                const std::size_t ultimo = campi.size() - 1;
+                const bool tra_i_valori =
+                    ultimo >= riga->valore(0) && ultimo < riga->valore(riga->valori());
+                const std::size_t k = tra_i_valori ? ultimo - riga->valore(0) : riga->valori();
+                if (k < riga->parola().campi.size()) {
                     testo += di_campo(*riga, k);
                 }
             }
@@ -383,15 +384,15 @@ std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoT
         case CausaLettura::oltre_la_fine:
             if (!letta.giudizio.righe.empty()) {
                 const RigaChiave& riga = letta.giudizio.righe.back();
-                testo += ": '" + std::string(riga.parola->scritta) + "' della riga " +
+                testo += ": '" + std::string(riga.parola().scritta) + "' della riga " +
                          numero(letta.campo(riga.chiave).punto.riga) + " prende " +
-                         conta_valori(riga.parola->campi.size()) + " e il file ne ha " +
-                         numero(static_cast<int64_t>(riga.valori.size()));
+                         conta_valori(riga.parola().campi.size()) + " e il file ne ha " +
+                         numero(static_cast<int64_t>(riga.valori()));
             }
             break;
         case CausaLettura::velocita_fuori_misura:
             if (const RigaChiave* riga = letta.limite_in_vigore(s.punto)) {
-                punto = letta.campo(riga->valori[1]).punto;
+                punto = letta.campo(riga->valore(1)).punto;
                 testo += ": " + numero(letta.valore(*riga, 1)) + " km/h";
             }
             break;
@@ -410,7 +411,7 @@ std::string Costruttore::troppo_vicina(const RigaChiave& riga) const {
         if (&r == &riga) {
             break;
         }
-        if (r.parola->scritta == "stazione" && r.valori.size() == r.parola->campi.size()) {
+        if (r.parola().scritta == "stazione" && r.valori() == r.parola().campi.size()) {
             precedente = &r;
         }
     }
@@ -445,7 +446,7 @@ void Costruttore::dalla_posa(int32_t codice_errore, int32_t posizione, Diagnosti
     const RigaChiave* trovata = nullptr;
     for (const RigaChiave& r : treno_.giudizio.righe) {
         const auto x = static_cast<int32_t>(treno_.valore(r, 0));
-        const std::string_view nome = r.parola->scritta;
+        const std::string_view nome = r.parola().scritta;
         const bool segnale = codice_errore == codice::segnale_senza_cambio && nome == "segnale" &&
                              cella_punto(x) == cella;
         const bool rallentamento =
@@ -490,25 +491,25 @@ Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
             [[fallthrough]];
         case codice::stazione_non_multipla:
         case codice::fuori_linea:
-            if (riga != nullptr && !riga->valori.empty()) {
-                punto = letta.campo(riga->valori.front()).punto;
+            if (riga != nullptr && riga->valori() > 0) {
+                punto = letta.campo(riga->valore(0)).punto;
             }
             break;
         case codice::ripetizione_inizio_non_multipla:
-            if (riga != nullptr && !riga->valori.empty()) {
-                punto = letta.campo(riga->valori.front()).punto;
+            if (riga != nullptr && !riga->valori() == 0) {
+                punto = letta.campo(riga->valore(0)).punto;
             }
             break;
         case codice::ripetizione_fine_non_multipla:
-            if (riga != nullptr && riga->valori.size() > 1) {
-                punto = letta.campo(riga->valori[1]).punto;
+            if (riga != nullptr && riga->valori() > 1) {
+                punto = letta.campo(riga->valore(1)).punto;
             }
             break;
         case codice::curva_non_valida:
             // Refused with its position when it runs past the plan; without
             // one when its keyword has no class or the laying passed the
             // plan's last metre.
-            messaggio += riga != nullptr && !s.posizione && riga->parola->scritta == "curvad1" &&
+            messaggio += riga != nullptr && !s.posizione && riga->parola().scritta == "curvad1" &&
                                  !std::any_of(letta.campo(riga->chiave).byte.begin(),
                                               letta.campo(riga->chiave).byte.end(),
                                               [](char c) { return c >= '1' && c <= '6'; })
@@ -560,7 +561,7 @@ std::optional<Diagnostica> Costruttore::nota(const Segnalazione& s, std::size_t 
         return std::nullopt;
     }
     const Letta& letta = letta_di(s.file);
-    if (letta.traccia.campi.empty()) {
+    if (letta.traccia.empty()) {
         return std::nullopt;
     }
     const bool linea = &letta == &linea_;
@@ -579,7 +580,7 @@ std::optional<Diagnostica> Costruttore::nota(const Segnalazione& s, std::size_t 
         testo = "la lettura del treno si ferma qui: le righe da qui in poi non sono lette, e "
                 "velocita' e aderenza non sono riportate nelle celle dopo le righe gia' lette";
     }
-    const PuntoTesto punto = letta.traccia.campi.back().punto;
+    const PuntoTesto punto = letta.traccia.back().punto;
     return Diagnostica{letta.nome, punto.riga, punto.colonna, Gravita::nota, numero(s.codice),
                        std::move(testo)};
 }

@@ -72,7 +72,7 @@ TestoCorretto applica(std::string_view testo, std::span<const Correzione> correz
     return uscita;
 }
 
-int esegui_correggi(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream&) {
+int esegui_correggi(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {
     std::vector<std::string> altri;
     SceltaAvvisi scelta;
     bool solo_file = false;
@@ -114,7 +114,7 @@ int esegui_correggi(std::span<const std::string> argomenti, std::ostream& uscita
             uscita << *file << ": nessuna correzione\n";
             continue;
         }
-        scrivi_file(*file, corretto.testo);
+        scrivi_file(*file, corretto.testo, errori);
         const Diagnostica applicate{*file, 0, 0, Gravita::avviso, {}, {}, corretto.applicate};
         uscita << in_righe_correzioni(applicate) << *file << ": "
                << corretto.applicate.size()

@@ -100,7 +100,7 @@ std::vector<Modifica> modifiche_di(const json& parametri) {
     }
     std::vector<Modifica> modifiche;
     for (const json& modifica : elenco) {
-        Modifica letta{std::nullopt, in_byte(modifica.at("text").get<std::string>())};
+        Modifica letta{std::nullopt, in_byte(modifica.at("text").get_ref<const std::string&>())};
         if (modifica.contains("range")) {
             const json& intervallo = modifica["range"];
             letta.intervallo = {posizione_di(intervallo.at("start")), posizione_di(intervallo.at("end"))};
@@ -124,10 +124,41 @@ json capacita() {
 // answer slow. Errors are always all shown.
 constexpr std::size_t altre_massime = 1000;
 
-json intervallo_di(const std::vector<Riga>& righe, int32_t riga, int32_t colonna) {
-    const auto r = static_cast<std::size_t>(std::clamp<int32_t>(riga - 1, 0, static_cast<int32_t>(righe.size()) - 1));
-    const std::size_t inizio = colonna > 0 ? std::min<std::size_t>(static_cast<std::size_t>(colonna - 1), righe[r].lunghezza) : 0;
-    return {{"start", {{"line", r}, {"character", inizio}}}, {"end", {{"line", r}, {"character", righe[r].lunghezza}}}};
+// The lines of a text, found as they are asked for, mostly in order: a
+// table of every line would take 16 bytes a line each time a change is
+// published.
+class RigheCercate {
+public:
+    explicit RigheCercate(std::string_view testo) : testo_(testo) {}
+
+    // The line `voluta` (from 0), or the last one when the text has fewer;
+    // with its number.
+    std::pair<std::size_t, Riga> riga(std::size_t voluta) {
+        if (voluta < numero_) {
+            numero_ = 0;
+            inizio_ = 0;
+        }
+        while (true) {
+            const std::size_t fine = std::min(testo_.find_first_of("\r\n", inizio_), testo_.size());
+            if (numero_ == voluta || fine == testo_.size()) {
+                return {numero_, {inizio_, fine - inizio_}};
+            }
+            const bool crlf = testo_[fine] == '\r' && fine + 1 < testo_.size() && testo_[fine + 1] == '\n';
+            inizio_ = fine + (crlf ? 2 : 1);
+            ++numero_;
+        }
+    }
+
+private:
+    std::string_view testo_;
+    std::size_t numero_ = 0;
+    std::size_t inizio_ = 0;
+};
+
+json intervallo_di(RigheCercate& righe, int32_t riga, int32_t colonna) {
+    const auto [r, linea] = righe.riga(riga > 0 ? static_cast<std::size_t>(riga - 1) : 0);
+    const std::size_t inizio = colonna > 0 ? std::min<std::size_t>(static_cast<std::size_t>(colonna - 1), linea.lunghezza) : 0;
+    return {{"start", {{"line", r}, {"character", inizio}}}, {"end", {{"line", r}, {"character", linea.lunghezza}}}};
 }
 
 // What a train description not read because its line description stopped
@@ -281,7 +312,9 @@ Server::Documento& Server::documento_dei_parametri(const json& parametri) {
 void Server::apri(const json& parametri) {
     const json& aperto = parametri.at("textDocument");
     const std::string uri = aperto.at("uri").get<std::string>();
-    std::string testo = in_byte(aperto.at("text").get<std::string>());
+    // The text is read where the message holds it, and its bytes moved in:
+    // a description of 64 MiB is not copied on the way.
+    std::string testo = in_byte(aperto.at("text").get_ref<const std::string&>());
     const int64_t versione = aperto.contains("version") ? intero(aperto, "version") : 0;
     PercorsoDaUri da_uri = percorso_da_uri(uri);
     Documento& d = documenti_[uri];
@@ -341,7 +374,7 @@ Server::Documento* Server::documento_in(const fs::path& percorso) {
     return nullptr;
 }
 
-std::optional<std::string> Server::testo_di(const fs::path& percorso) {
+std::optional<std::string_view> Server::testo_di(const fs::path& percorso, std::string& letto) {
     if (const Documento* d = documento_in(percorso)) {
         return d->testo;
     }
@@ -350,7 +383,8 @@ std::optional<std::string> Server::testo_di(const fs::path& percorso) {
         return std::nullopt;
     }
     try {
-        return leggi_file(percorso);
+        letto = leggi_file(percorso);
+        return letto;
     } catch (const ErroreFile&) {
         return std::nullopt;
     }
@@ -386,7 +420,8 @@ std::optional<fs::path> Server::linea_del_treno(const fs::path& treno) {
     for (std::size_t fine = nome.rfind('_'); fine != std::string::npos && fine > 0; fine = nome.rfind('_', fine - 1)) {
         const std::string nome_linea = nome.substr(0, fine) + std::string(coda_linea);
         const fs::path linea = treno.parent_path() / percorso_utf8(nome_linea);
-        if (identita_dai_nomi(nome_linea, nome) && testo_di(linea)) {
+        std::string letto;
+        if (identita_dai_nomi(nome_linea, nome) && testo_di(linea, letto)) {
             return linea;
         }
     }
@@ -450,7 +485,8 @@ void Server::controlla_treno_solo(const fs::path& treno) {
     const auto id = fine == std::string::npos
                         ? std::nullopt
                         : identita_dai_nomi(nome.substr(0, fine) + std::string(coda_linea), nome);
-    const std::optional<std::string> testo = testo_di(treno);
+    std::string letto;
+    const std::optional<std::string_view> testo = testo_di(treno, letto);
     std::vector<Diagnostica> diagnostiche;
     if (id && testo) {
         diagnostiche = compila_treno_solo(*testo, *id);
@@ -463,7 +499,8 @@ void Server::controlla_treno_solo(const fs::path& treno) {
 }
 
 void Server::controlla_linea(const fs::path& linea) {
-    const std::optional<std::string> testo_linea = testo_di(linea);
+    std::string letta;
+    const std::optional<std::string_view> testo_linea = testo_di(linea, letta);
     if (!testo_linea) {
         return;
     }
@@ -479,8 +516,16 @@ void Server::controlla_linea(const fs::path& linea) {
         }
     };
     const std::set<fs::path> treni = treni_della_linea(linea);
+    // The group's last compilations go before the new ones are made: the
+    // plan of a long line would be held twice.
+    for (auto& [uri, d] : documenti_) {
+        if (d.percorso && (*d.percorso == linea || treni.contains(*d.percorso))) {
+            d.compilazione.reset();
+        }
+    }
     for (const fs::path& treno : treni) {
-        const std::optional<std::string> testo_treno = testo_di(treno);
+        std::string letto;
+        const std::optional<std::string_view> testo_treno = testo_di(treno, letto);
         const auto id = identita_dai_nomi(nome_linea, nome_di(treno));
         if (!testo_treno || !id) {
             continue;
@@ -527,7 +572,7 @@ void Server::pubblica(const fs::path& percorso, const std::vector<Diagnostica>& 
 void Server::pubblica_a(const std::string& uri, Documento& d, const std::vector<Diagnostica>& diagnostiche, Lato lato,
                         std::shared_ptr<const Compilazione> compilazione) {
     d.compilazione = std::move(compilazione);
-    const std::vector<Riga> righe = righe_di(d.testo);
+    RigheCercate righe(d.testo);
     json elenco = json::array();
     std::size_t altre = 0;
     for (const Diagnostica& diagnostica : diagnostiche) {
@@ -570,8 +615,9 @@ json Server::spiega(const json& parametri) {
     if (!testo) {
         return nullptr;
     }
+    RigheCercate righe(d.testo);
     return {{"contents", {{"kind", "markdown"}, {"value", *testo}}},
-            {"range", intervallo_di(righe_di(d.testo), static_cast<int32_t>(riga + 1), 0)}};
+            {"range", intervallo_di(righe, static_cast<int32_t>(riga + 1), 0)}};
 }
 
 json Server::completa(const json& parametri) {
@@ -593,12 +639,17 @@ json Server::schema(const json& parametri) {
 
 int servi(std::istream& ingresso, std::ostream& uscita) {
     Server server([&uscita](const json& messaggio) { scrivi_messaggio(uscita, messaggio); });
-    while (!server.finito()) {
+    // The message read goes before the compilation it asks for, which then
+    // holds a description's text once more, not three times.
+    const auto ricevi_uno = [&server, &ingresso] {
         const Arrivo arrivo = leggi_messaggio(ingresso);
         if (arrivo.tipo == Arrivo::Tipo::fine) {
-            break;
+            return false;
         }
         server.ricevi(arrivo);
+        return true;
+    };
+    while (!server.finito() && ricevi_uno()) {
         // A burst of changes already waiting is compiled once, after its last.
         if (ingresso.rdbuf()->in_avail() <= 0) {
             server.aggiorna();

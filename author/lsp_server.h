@@ -66,7 +66,10 @@ private:
     Documento* documento(const std::string& uri);
     Documento& documento_dei_parametri(const json& parametri);
     Documento* documento_in(const std::filesystem::path& percorso);
-    std::optional<std::string> testo_di(const std::filesystem::path& percorso);
+    // The text of the document open at `percorso`, else of the file there,
+    // read into `letto`; none when neither is there. An open document's text
+    // is not copied: a description may take 64 MiB.
+    std::optional<std::string_view> testo_di(const std::filesystem::path& percorso, std::string& letto);
     std::set<std::filesystem::path> treni_della_linea(const std::filesystem::path& linea);
     std::optional<std::filesystem::path> linea_del_treno(const std::filesystem::path& treno);
 

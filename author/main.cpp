@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     scenario::platform::report_writes_past_size_limit();
+    scenario::platform::return_large_blocks_when_freed();
     const std::vector<std::string> argomenti(argv + (argc > 0 ? 1 : 0), argv + argc);
     return scenario::autore::esegui(argomenti, std::cout, std::cerr);
 }

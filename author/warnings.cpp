@@ -61,7 +61,7 @@ bool intero(std::string_view testo) {
 // A blank for each tab of a number's field, when the tabs stand only before
 // or after its digits: then the number was plainly meant.
 std::vector<Correzione> tabulazioni_in_spazi(const CampoLetto& valore) {
-    std::string con_spazi = valore.byte;
+    std::string con_spazi(valore.byte);
     std::replace(con_spazi.begin(), con_spazi.end(), '\t', ' ');
     if (!intero(senza_spazi(con_spazi))) {
         return {};
@@ -105,7 +105,7 @@ std::vector<Correzione> lettere_in_un_byte(const CampoLetto& valore) {
     constexpr uint8_t primo_stampabile = 0xA0;
     std::vector<Correzione> correzioni;
     std::string corretto;
-    const std::string& byte = valore.byte;
+    const std::string_view byte = valore.byte;
     for (std::size_t i = 0; i < byte.size(); ++i) {
         const auto c = static_cast<uint8_t>(byte[i]);
         const auto dopo = i + 1 < byte.size() ? static_cast<uint8_t>(byte[i + 1]) : uint8_t{0};
@@ -126,7 +126,7 @@ std::vector<Correzione> lettere_in_un_byte(const CampoLetto& valore) {
 class Giudice {
 public:
     Giudice(const LetturaGiudicata& lettura, const SceltaAvvisi& scelta)
-        : l_(lettura), campi_(lettura.traccia.campi), scelta_(scelta) {}
+        : l_(lettura), campi_(lettura.traccia), scelta_(scelta) {}
 
     Giudizio giudica();
 
@@ -161,11 +161,11 @@ private:
     std::size_t valori(const ParolaChiave& parola, std::size_t i, std::size_t j);
     void non_letta(const CampoLetto& campo);
     void controlla(const ParolaChiave& parola, const CampoLetto& chiave,
-                   const std::vector<const CampoLetto*>& valori);
+                   const std::vector<CampoLetto>& valori);
     void in_cella(const CampoLetto& posizione, std::string_view cosa);
-    void cifra(const ParolaChiave& parola, const std::vector<const CampoLetto*>& valori,
+    void cifra(const ParolaChiave& parola, const std::vector<CampoLetto>& valori,
                std::size_t alta, std::size_t bassa, int64_t base, std::string_view conto);
-    void ora_del_giorno(const std::vector<const CampoLetto*>& valori, std::size_t ore,
+    void ora_del_giorno(const std::vector<CampoLetto>& valori, std::size_t ore,
                         bool di_stazione);
     void senso_della_curva(const CampoLetto& chiave);
     void maiuscole(const CampoLetto& campo, const ParolaChiave& parola);
@@ -175,7 +175,7 @@ private:
     void ultima_riga();
 
     const LetturaGiudicata& l_;
-    const std::vector<CampoLetto>& campi_;
+    const TracciaLettura& campi_;
     const SceltaAvvisi& scelta_;
     std::vector<Diagnostica> uscita_;
     std::vector<RigaChiave> righe_;
@@ -191,7 +191,7 @@ private:
 Giudizio Giudice::giudica() {
     std::size_t i = 0;
     while (i < campi_.size()) {
-        const CampoLetto& campo = campi_[i];
+        const CampoLetto campo = campi_[i];
         if (campo.ruolo == RuoloCampo::commento) {
             ++commenti_;
             ++i;
@@ -208,7 +208,7 @@ Giudizio Giudice::giudica() {
 }
 
 std::size_t Giudice::chiave(std::size_t i) {
-    const CampoLetto& campo = campi_[i];
+    const CampoLetto campo = campi_[i];
     const int commenti_prima = std::exchange(commenti_, 0);
     const bool a_inizio_riga = i == 0 || campi_[i - 1].punto.riga != campo.punto.riga;
     if (stato_ == Stato::prima) {
@@ -257,15 +257,14 @@ std::size_t Giudice::chiave(std::size_t i) {
 }
 
 std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size_t j) {
-    const CampoLetto& chiave = campi_[i];
-    std::vector<const CampoLetto*> letti;
+    const CampoLetto chiave = campi_[i];
+    std::vector<CampoLetto> letti;
     const std::size_t n = parola.campi.size();
-    RigaChiave& riga = righe_.emplace_back(RigaChiave{&parola, i, {}});
-    for (std::size_t k = j; k < std::min(j + n, campi_.size()); ++k) {
-        riga.valori.push_back(k);
-    }
+    righe_.push_back({static_cast<uint32_t>(i), static_cast<uint16_t>(j - i),
+                      static_cast<uint8_t>(&parola - parole_chiave().data()),
+                      static_cast<uint8_t>(std::min(j + n, campi_.size()) - j)});
     for (std::size_t k = 0; k < n && j < campi_.size(); ++k, ++j) {
-        const CampoLetto& valore = campi_[j];
+        const CampoLetto valore = campi_[j];
         if (valore.punto.riga != chiave.punto.riga) {
             avvisa(Avviso::valori_mancanti, chiave.punto,
                    citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha " + std::to_string(k) + ": " +
@@ -273,7 +272,7 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                        std::to_string(valore.punto.riga));
             return j + (n - k) > campi_.size() ? campi_.size() : j + (n - k);
         }
-        letti.push_back(&valore);
+        letti.push_back(valore);
         const CampoParola& atteso = parola.campi[k];
         if (atteso.larghezza == 0) {
             if (con_utf8(valore.byte)) {
@@ -297,25 +296,26 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
         // A value outside its reading width stopped the reading there:
         // nothing of the line was kept, so nothing of it was kept wrong.
         if (std::none_of(letti.begin(), letti.end(),
-                         [](const CampoLetto* valore) { return valore->fuori_misura; })) {
+                         [](const CampoLetto& valore) { return valore.fuori_misura; })) {
             controlla(parola, chiave, letti);
         }
         // What follows on the same line is read as keyword fields; a comma
         // that ends the line leaves only an empty one, which reads as nothing.
-        const CampoLetto* ultimo = n == 0 ? &chiave : letti.back();
-        const bool virgola_finale = j < campi_.size() && campi_[j].a_capo &&
-                                    senza_spazi(campi_[j].byte).empty();
-        if (j < campi_.size() && campi_[j].ruolo == RuoloCampo::chiave &&
-            campi_[j].punto.riga == ultimo->punto.riga && !virgola_finale) {
+        const CampoLetto& ultimo = n == 0 ? chiave : letti.back();
+        const std::optional<CampoLetto> dopo =
+            j < campi_.size() ? std::optional(campi_[j]) : std::nullopt;
+        const bool virgola_finale = dopo && dopo->a_capo && senza_spazi(dopo->byte).empty();
+        if (dopo && dopo->ruolo == RuoloCampo::chiave && dopo->punto.riga == ultimo.punto.riga &&
+            !virgola_finale) {
             const bool testo = n > 0 && parola.campi.back().larghezza == 0;
             if (testo) {
-                avvisa(Avviso::nome_tagliato, campi_[j].punto,
-                       citato(ultimo->byte) + " e' tagliato da una virgola: " +
-                           citato(campi_[j].byte) + " e' letto come parola chiave");
+                avvisa(Avviso::nome_tagliato, dopo->punto,
+                       citato(ultimo.byte) + " e' tagliato da una virgola: " +
+                           citato(dopo->byte) + " e' letto come parola chiave");
             } else {
-                avvisa(Avviso::valori_in_piu, campi_[j].punto,
+                avvisa(Avviso::valori_in_piu, dopo->punto,
                        citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha di piu': " +
-                           citato(campi_[j].byte) +
+                           citato(dopo->byte) +
                            " e i seguenti sono letti come parole chiave");
             }
         }
@@ -436,17 +436,17 @@ void Giudice::in_cella(const CampoLetto& posizione, std::string_view cosa) {
 // Two values kept as one number, alta x base + bassa: a `bassa` outside 0 to
 // base - 1 passes into the digit of `alta`, and the number reads back as
 // other values.
-void Giudice::cifra(const ParolaChiave& parola, const std::vector<const CampoLetto*>& valori,
+void Giudice::cifra(const ParolaChiave& parola, const std::vector<CampoLetto>& valori,
                     std::size_t alta, std::size_t bassa, int64_t base, std::string_view conto) {
-    const int64_t a = valori[alta]->valore;
-    const int64_t b = valori[bassa]->valore;
+    const int64_t a = valori[alta].valore;
+    const int64_t b = valori[bassa].valore;
     if (b >= 0 && b < base) {
         return;
     }
     const int64_t numero = a * base + b;
     const std::string nome_alta(parola.campi[alta].nome);
     const std::string nome_bassa(parola.campi[bassa].nome);
-    avvisa(Avviso::cifre_accavallate, valori[bassa]->punto,
+    avvisa(Avviso::cifre_accavallate, valori[bassa].punto,
            nome_bassa + " = " + std::to_string(b) + " non sta in una cifra (da 0 a " +
                std::to_string(base - 1) + "): " + std::string(conto) + " = " +
                std::to_string(numero) + " si rilegge come " + nome_alta + " " +
@@ -466,14 +466,14 @@ std::string hh_mm_ss(int64_t ore, int64_t minuti, int64_t secondi) {
 // Hours, minutes and seconds from the field `ore` on: a time of day; a
 // station's also after the last station's with a time (0:00:00 is none),
 // unless the run went past midnight.
-void Giudice::ora_del_giorno(const std::vector<const CampoLetto*>& valori, std::size_t ore,
+void Giudice::ora_del_giorno(const std::vector<CampoLetto>& valori, std::size_t ore,
                              bool di_stazione) {
     constexpr int64_t ore_del_giorno = 24;
     constexpr int64_t sessanta = 60;
     constexpr int64_t mezza_giornata = 12 * 3600;
-    const int64_t h = valori[ore]->valore;
-    const int64_t m = valori[ore + 1]->valore;
-    const int64_t sec = valori[ore + 2]->valore;
+    const int64_t h = valori[ore].valore;
+    const int64_t m = valori[ore + 1].valore;
+    const int64_t sec = valori[ore + 2].valore;
     const std::string scritta = hh_mm_ss(h, m, sec);
     const std::array<std::tuple<int64_t, int64_t, std::string_view>, 3> parti{
         {{h, ore_del_giorno, "le ore vanno da 0 a 23"},
@@ -482,7 +482,7 @@ void Giudice::ora_del_giorno(const std::vector<const CampoLetto*>& valori, std::
     for (std::size_t k = 0; k < parti.size(); ++k) {
         const auto& [valore, limite, regola] = parti[k];
         if (valore < 0 || valore >= limite) {
-            avvisa(Avviso::orario, valori[ore + k]->punto,
+            avvisa(Avviso::orario, valori[ore + k].punto,
                    scritta + " non e' un'ora del giorno: " + std::string(regola));
             return;
         }
@@ -494,7 +494,7 @@ void Giudice::ora_del_giorno(const std::vector<const CampoLetto*>& valori, std::
     if (orario_precedente_ && secondi < *orario_precedente_ &&
         *orario_precedente_ - secondi < mezza_giornata) {
         const int64_t p = *orario_precedente_;
-        avvisa(Avviso::orario, valori[ore]->punto,
+        avvisa(Avviso::orario, valori[ore].punto,
                "la stazione alle " + scritta + " viene dopo una alle " +
                    hh_mm_ss(p / 3600, p / sessanta % sessanta, p % sessanta) +
                    ": lungo la linea gli orari vanno in avanti");
@@ -527,46 +527,46 @@ void Giudice::senso_della_curva(const CampoLetto& chiave) {
 }
 
 void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
-                        const std::vector<const CampoLetto*>& valori) {
-    const auto v = [&valori](std::size_t k) { return valori[k]->valore; };
-    const auto v32 = [&valori](std::size_t k) { return static_cast<int32_t>(valori[k]->valore); };
+                        const std::vector<CampoLetto>& valori) {
+    const auto v = [&valori](std::size_t k) { return valori[k].valore; };
+    const auto v32 = [&valori](std::size_t k) { return static_cast<int32_t>(valori[k].valore); };
     const std::string_view nome = parola.scritta;
     if (nome == "pendenza") {
-        in_ordine(parola, *valori[0]);
-        conservato(*valori[1], "pendenza", v(1), codifica::gradiente(codifica::pendenza(v(1))));
+        in_ordine(parola, valori[0]);
+        conservato(valori[1], "pendenza", v(1), codifica::gradiente(codifica::pendenza(v(1))));
     } else if (nome == "curvad1") {
         senso_della_curva(chiave);
         if (fine_curva_ && v(0) < *fine_curva_ &&
             v(0) >= ultima_posizione_[parola.scritta]) {
-            avvisa(Avviso::curve_sovrapposte, valori[0]->punto,
+            avvisa(Avviso::curve_sovrapposte, valori[0].punto,
                    "la curva da " + std::to_string(v(0)) +
                        " m comincia dentro la curva precedente, che finisce a " +
                        std::to_string(*fine_curva_) +
                        " m: piega solo dal punto a cui e' arrivato il tracciato");
         }
-        in_ordine(parola, *valori[0]);
+        in_ordine(parola, valori[0]);
         fine_curva_ = std::max(fine_curva_.value_or(v(0)), v(0) + v(1));
     } else if (nome == "montagna") {
-        in_ordine(parola, *valori[0]);
+        in_ordine(parola, valori[0]);
         const int64_t tipo = v(2) > 10 ? v(2) - 10 : v(2);
-        conservato(*valori[2], "tipo di montagna", tipo, codifica::montagna(v32(2)).valore);
+        conservato(valori[2], "tipo di montagna", tipo, codifica::montagna(v32(2)).valore);
     } else if (nome == "indicatori_vmax") {
-        in_cella(*valori[0], "la coppia di indicatori");
+        in_cella(valori[0], "la coppia di indicatori");
         cifra(parola, valori, 4, 8, 10, "strisce a sinistra x 10 + a destra");
-        conservato(*valori[4], "strisce a sinistra x 10 + a destra", v(4) * 10 + v(8), codifica::strisce(v32(4), v32(8)));
+        conservato(valori[4], "strisce a sinistra x 10 + a destra", v(4) * 10 + v(8), codifica::strisce(v32(4), v32(8)));
     } else if (nome == "velocita" || nome == "aderenza") {
-        in_ordine(parola, *valori[0]);
+        in_ordine(parola, valori[0]);
         if (nome == "aderenza") {
-            conservato(*valori[1], "aderenza", v(1), codifica::byte_basso(v(1)));
+            conservato(valori[1], "aderenza", v(1), codifica::byte_basso(v(1)));
         } else if (const auto quinto = codifica::velocita(v32(1));
                    quinto && codifica::limite(*quinto) != v(1)) {
-            avvisa(Avviso::arrotondato, valori[1]->punto,
+            avvisa(Avviso::arrotondato, valori[1].punto,
                    "limite di " + std::to_string(v(1)) +
                        " km/h: il simulatore ne riceve il quinto arrotondato, " +
                        std::to_string(codifica::limite(*quinto)) + " km/h");
         }
     } else if (nome == "segnale") {
-        in_cella(*valori[0], "il segnale");
+        in_cella(valori[0], "il segnale");
         for (std::size_t k = 2; k <= 4; ++k) {
             cifra(parola, valori, k, k + 5, 10, std::string(parola.campi[k].nome) + " x 10 + " +
                                                     std::string(parola.campi[k + 5].nome));
@@ -577,41 +577,44 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
         constexpr std::array<std::string_view, 3> coppie{"s1 x 10 + d1", "s2 x 10 + d2",
                                                          "s3 x 10 + d3"};
         for (std::size_t k = 2; k <= 4; ++k) {
-            conservato(*valori[k], coppie[k - 2], v(k) * 10 + v(k + 5),
+            conservato(valori[k], coppie[k - 2], v(k) * 10 + v(k + 5),
                        codifica::coppia_segnale(v32(k), v32(k + 5)));
         }
-        conservato(*valori[5], "rapp x 10 + sx x 3 + dx", v(5) * 10 + v(1) * 3 + v(6),
+        conservato(valori[5], "rapp x 10 + sx x 3 + dx", v(5) * 10 + v(1) * 3 + v(6),
                    codifica::dato4_segnale(v32(5), sx, dx));
         const int64_t marca = (v(1) * 3 + v(6)) * 10 + codifica::marche_per_segnale;
-        conservato(*valori[1], "segno di avvicinamento (sx x 3 + dx) x 10 + 4", marca,
+        conservato(valori[1], "segno di avvicinamento (sx x 3 + dx) x 10 + 4", marca,
                    codifica::preavviso_segnale(codifica::lati_segnale(sx, dx),
                                                codifica::marche_per_segnale));
         if (sx == 2) {
             const int64_t tempo = v(10) >= 1 && v(10) <= 100 ? 101 : v(10);
-            conservato(*valori[10], "tempo", tempo, codifica::tempo_segnale(sx, v32(10)));
+            conservato(valori[10], "tempo", tempo, codifica::tempo_segnale(sx, v32(10)));
         }
     } else if (nome == "rallentamento") {
-        in_cella(*valori[0], "il rallentamento");
-        conservato(*valori[1], "velocita'", v(1), codifica::basso16(v(1)));
-        conservato(*valori[3], "f_tt", v(3), codifica::basso16(v(3)));
-        conservato(*valori[5], "seconda velocita'", v(5), codifica::basso16(v(5)));
+        in_cella(valori[0], "il rallentamento");
+        conservato(valori[1], "velocita'", v(1), codifica::basso16(v(1)));
+        conservato(valori[3], "f_tt", v(3), codifica::basso16(v(3)));
+        conservato(valori[5], "seconda velocita'", v(5), codifica::basso16(v(5)));
     } else if (nome == "cartello_indicatore") {
-        in_cella(*valori[0], "il cartello indicatore");
+        in_cella(valori[0], "il cartello indicatore");
     } else if (nome == "orologio") {
         ora_del_giorno(valori, 0, false);
     } else if (nome == "stazione") {
         constexpr std::size_t ore = 13;
         ora_del_giorno(valori, ore, true);
     } else if (nome == "abbattimento" && v(1) > 0) {
-        conservato(*valori[1], "codice", v(1), codifica::basso16(v(1)));
+        conservato(valori[1], "codice", v(1), codifica::basso16(v(1)));
     }
 }
 
 void Giudice::ultima_riga() {
-    const auto ultimo = std::find_if(campi_.rbegin(), campi_.rend(), [](const CampoLetto& c) {
-        return !senza_spazi(c.byte).empty();
-    });
-    if (ultimo == campi_.rend()) {
+    std::optional<CampoLetto> ultimo;
+    for (std::size_t i = campi_.size(); i > 0 && !ultimo; --i) {
+        if (!senza_spazi(campi_[i - 1].byte).empty()) {
+            ultimo = campi_[i - 1];
+        }
+    }
+    if (!ultimo) {
         return;
     }
     if (ultimo->ruolo != RuoloCampo::valore && intestazione(ultimo->byte)) {

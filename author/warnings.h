@@ -7,6 +7,8 @@
 // simulator would show otherwise than it was written; and, from its bytes,
 // a description that is none.
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -25,11 +27,19 @@ struct LetturaGiudicata {
 };
 
 // A keyword line as the reader took it: the keyword, its keyword field and
-// the fields read as its values, as indices into the trace's fields.
+// the fields read as its values, which follow one another in the trace. A
+// description may hold millions of them: one takes 8 bytes, its fields
+// counted in 32 bits as the descriptions read are at most 64 MiB.
 struct RigaChiave {
-    const ParolaChiave* parola;
-    std::size_t chiave;
-    std::vector<std::size_t> valori;
+    uint32_t chiave;  // the keyword field, as an index into the trace
+    uint16_t dopo;    // how far after the keyword field its first value stands
+    uint8_t indice;   // the keyword's place in parole_chiave()
+    uint8_t quanti;   // the values read: fewer than it takes at the end of the file
+
+    const ParolaChiave& parola() const { return parole_chiave()[indice]; }
+    std::size_t valori() const { return quanti; }
+    // The value `k`, as an index into the trace.
+    std::size_t valore(std::size_t k) const { return std::size_t{chiave} + dopo + k; }
 };
 
 struct Giudizio {

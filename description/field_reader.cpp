@@ -1,6 +1,8 @@
 #include "description/field_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <limits>
 
 namespace scenario {
@@ -48,6 +50,82 @@ int64_t valore_numerico(std::string_view testo) {
     return negativo ? -valore : valore;
 }
 
+// The range of a number read into `larghezza` bits.
+std::pair<int64_t, int64_t> limiti(int32_t larghezza) {
+    switch (larghezza) {
+        case 8: return {0, std::numeric_limits<uint8_t>::max()};
+        case 16: return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
+        default: return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    }
+}
+
+// The widths a field is read with, 0 for a text; a field's place here is
+// what the trace keeps of its width.
+constexpr std::array<int32_t, 4> larghezze{0, 8, 16, 32};
+constexpr unsigned bit_ruolo = 2;
+
+uint8_t tipo_campo(RuoloCampo ruolo, int32_t larghezza) {
+    const auto codice = std::find(larghezze.begin(), larghezze.end(), larghezza) - larghezze.begin();
+    return static_cast<uint8_t>(static_cast<unsigned>(codice) << bit_ruolo |
+                                static_cast<unsigned>(ruolo));
+}
+
+RuoloCampo ruolo_di(uint8_t tipo) {
+    return static_cast<RuoloCampo>(tipo & ((1U << bit_ruolo) - 1));
+}
+
+int32_t larghezza_di(uint8_t tipo) {
+    return larghezze.at(static_cast<std::size_t>(tipo >> bit_ruolo));
+}
+
+// Reads the field that starts at `passo` (blanks first), as a number when
+// `larghezza` is not 0, and moves `passo` past it and its delimiter. The
+// reader and the trace both read through it, so that a field read again is
+// the field that was read.
+CampoLetto scorri_campo(std::string_view dati, PassoLettura& passo, int32_t larghezza) {
+    const auto fine = [&] { return passo.posizione >= dati.size(); };
+    const auto a_fine_riga = [&] {
+        return !fine() && (dati[passo.posizione] == cr || dati[passo.posizione] == lf);
+    };
+    const auto salta_spazi = [&] {
+        while (!fine() && dati[passo.posizione] == spazio) {
+            ++passo.posizione;
+        }
+    };
+    salta_spazi();
+    CampoLetto campo;
+    campo.punto = {passo.riga, static_cast<int32_t>(passo.posizione - passo.inizio_riga) + 1};
+    const std::size_t inizio = passo.posizione;
+    while (!fine() && dati[passo.posizione] != virgola && !a_fine_riga() &&
+           !(larghezza != 0 && dati[passo.posizione] == spazio)) {
+        ++passo.posizione;
+    }
+    campo.byte = dati.substr(inizio, passo.posizione - inizio);
+    campo.larghezza = larghezza;
+    campo.tabulazione = campo.byte.find('\t') != std::string_view::npos;
+    if (larghezza != 0) {
+        campo.valore = valore_numerico(campo.byte);
+        campo.numero_pulito = intero_con_segno(campo.byte);
+        const auto [minimo, massimo] = limiti(larghezza);
+        campo.fuori_misura = campo.valore < minimo || campo.valore > massimo;
+        salta_spazi();
+    }
+    campo.a_capo = fine() || a_fine_riga();
+    if (fine()) {
+        return campo;
+    }
+    if (dati[passo.posizione] == virgola) {
+        ++passo.posizione;
+    } else if (a_fine_riga()) {
+        const bool crlf = dati[passo.posizione] == cr && passo.posizione + 1 < dati.size() &&
+                          dati[passo.posizione + 1] == lf;
+        passo.posizione += crlf ? 2 : 1;
+        ++passo.riga;
+        passo.inizio_riga = passo.posizione;
+    }
+    return campo;
+}
+
 // Only A to Z change, as in the "C" locale the program runs in; done here
 // rather than through the locale because keyword tests compare every
 // character of every line.
@@ -56,132 +134,124 @@ constexpr char minuscola(char c) {
 }
 }  // namespace
 
+CampoLetto TracciaLettura::operator[](std::size_t indice) const {
+    const std::size_t tappa = indice / campi_per_tappa;
+    Blocco& blocco = letti_[tappa % letti_.size()];
+    if (blocco.tappa != tappa) {
+        blocco.tappa = tappa;
+        blocco.campi.clear();
+        PassoLettura passo = tappe_.at(tappa);
+        const std::size_t ultimo = std::min(size(), (tappa + 1) * campi_per_tappa);
+        for (std::size_t i = tappa * campi_per_tappa; i < ultimo; ++i) {
+            CampoLetto campo = scorri_campo(byte_, passo, larghezza_di(tipi_[i]));
+            campo.ruolo = ruolo_di(tipi_[i]);
+            blocco.campi.push_back(campo);
+        }
+    }
+    return blocco.campi.at(indice % campi_per_tappa);
+}
+
+void TracciaLettura::aggiungi(const PassoLettura& prima, RuoloCampo ruolo, int32_t larghezza) {
+    if (tipi_.size() % campi_per_tappa == 0) {
+        tappe_.push_back(prima);
+    }
+    tipi_.push_back(tipo_campo(ruolo, larghezza));
+    letti_ = {};
+}
+
+void TracciaLettura::cambia_ruolo(RuoloCampo ruolo) {
+    if (!tipi_.empty()) {
+        tipi_.back() = tipo_campo(ruolo, larghezza_di(tipi_.back()));
+        letti_ = {};
+    }
+}
+
 LettoreCampi::LettoreCampi(const platform::Folder& cartella, std::string_view nome,
                            PuntoTesto* punto_letto, TracciaLettura* traccia)
-    : dati_(leggi_file(cartella, nome)), punto_letto_(punto_letto), traccia_(traccia) {}
+    : LettoreCampi(leggi_file(cartella, nome), traccia) {
+    punto_letto_ = punto_letto;
+}
 
-LettoreCampi::LettoreCampi(std::string dati, TracciaLettura* traccia)
-    : dati_(std::move(dati)), traccia_(traccia) {}
+LettoreCampi::LettoreCampi(std::string dati, TracciaLettura* traccia) : traccia_(traccia) {
+    if (traccia_ == nullptr) {
+        propri_ = std::move(dati);
+        dati_ = propri_;
+        return;
+    }
+    // A trace records one reading: whatever it held goes.
+    traccia_->byte_ = std::move(dati);
+    // A field takes one byte at least (its delimiter) but the last: reserved
+    // whole, as pages never written take no memory, where growing would
+    // hold the old and the new array at once.
+    const std::size_t campi_al_piu = traccia_->byte_.size() + 1;
+    traccia_->tipi_.clear();
+    traccia_->tipi_.reserve(campi_al_piu);
+    traccia_->tappe_.clear();
+    traccia_->tappe_.reserve(campi_al_piu / TracciaLettura::campi_per_tappa + 1);
+    traccia_->oltre_la_fine_ = false;
+    traccia_->letti_ = {};
+    dati_ = traccia_->byte_;
+}
 
-void LettoreCampi::inizio_campo() {
+CampoLetto LettoreCampi::campo(int32_t larghezza) {
     if (fine()) {
         if (traccia_ != nullptr) {
-            traccia_->oltre_la_fine = true;
+            traccia_->oltre_la_fine_ = true;
         }
         throw ErroreLettura(CausaLettura::oltre_la_fine,
                             "field asked for at the end of the file, after line " +
-                                std::to_string(riga_));
+                                std::to_string(passo_.riga));
     }
-    while (!fine() && dati_[posizione_] == spazio) {
-        ++posizione_;
-    }
-    campo_ = {riga_, static_cast<int32_t>(posizione_ - inizio_riga_) + 1};
+    const PassoLettura prima = passo_;
+    const CampoLetto letto = scorri_campo(dati_, passo_, larghezza);
+    campo_ = letto.punto;
     if (punto_letto_ != nullptr) {
         *punto_letto_ = campo_;
     }
-}
-
-CampoLetto* LettoreCampi::traccia_campo(std::size_t inizio, RuoloCampo ruolo) {
-    if (traccia_ == nullptr) {
-        return nullptr;
+    if (traccia_ != nullptr) {
+        traccia_->aggiungi(prima, RuoloCampo::valore, larghezza);
     }
-    CampoLetto& campo = traccia_->campi.emplace_back();
-    campo.punto = campo_;
-    campo.byte = dati_.substr(inizio, posizione_ - inizio);
-    campo.ruolo = ruolo;
-    campo.tabulazione = campo.byte.find('\t') != std::string::npos;
-    return &campo;
-}
-
-bool LettoreCampi::a_fine_riga() const {
-    return !fine() && (dati_[posizione_] == cr || dati_[posizione_] == lf);
-}
-
-void LettoreCampi::consuma_delimitatore() {
-    if (fine()) {
-        return;
-    }
-    if (dati_[posizione_] == virgola) {
-        ++posizione_;
-    } else if (a_fine_riga()) {
-        const bool crlf = dati_[posizione_] == cr && posizione_ + 1 < dati_.size() &&
-                          dati_[posizione_ + 1] == lf;
-        posizione_ += crlf ? 2 : 1;
-        ++riga_;
-        inizio_riga_ = posizione_;
-    }
+    return letto;
 }
 
 std::string LettoreCampi::testo() {
-    inizio_campo();
-    const std::size_t inizio = posizione_;
-    while (!fine() && dati_[posizione_] != virgola && !a_fine_riga()) {
-        ++posizione_;
-    }
-    std::string campo = dati_.substr(inizio, posizione_ - inizio);
-    if (CampoLetto* traccia = traccia_campo(inizio, RuoloCampo::valore)) {
-        traccia->a_capo = fine() || a_fine_riga();
-    }
-    consuma_delimitatore();
-    return campo;
+    return std::string(campo(0).byte);
 }
 
 std::string LettoreCampi::chiave() {
     std::string campo = testo();
     if (traccia_ != nullptr) {
-        traccia_->campi.back().ruolo = RuoloCampo::chiave;
+        traccia_->cambia_ruolo(RuoloCampo::chiave);
     }
     return campo;
 }
 
 void LettoreCampi::segna_commento() {
-    if (traccia_ != nullptr && !traccia_->campi.empty()) {
-        traccia_->campi.back().ruolo = RuoloCampo::commento;
+    if (traccia_ != nullptr) {
+        traccia_->cambia_ruolo(RuoloCampo::commento);
     }
 }
 
-int64_t LettoreCampi::numero(int64_t minimo, int64_t massimo, int32_t larghezza) {
-    inizio_campo();
-    const std::size_t inizio = posizione_;
-    while (!fine() && dati_[posizione_] != virgola && dati_[posizione_] != spazio &&
-           !a_fine_riga()) {
-        ++posizione_;
-    }
-    const std::string_view cifre = std::string_view(dati_).substr(inizio, posizione_ - inizio);
-    const int64_t valore = valore_numerico(cifre);
-    CampoLetto* traccia = traccia_campo(inizio, RuoloCampo::valore);
-    while (!fine() && dati_[posizione_] == spazio) {
-        ++posizione_;
-    }
-    const bool fuori = valore < minimo || valore > massimo;
-    if (traccia != nullptr) {
-        traccia->larghezza = larghezza;
-        traccia->valore = valore;
-        traccia->numero_pulito = intero_con_segno(cifre);
-        traccia->fuori_misura = fuori;
-        traccia->a_capo = fine() || a_fine_riga();
-    }
-    consuma_delimitatore();
-    if (fuori) {
+int64_t LettoreCampi::numero(int32_t larghezza) {
+    const CampoLetto letto = campo(larghezza);
+    if (letto.fuori_misura) {
         throw ErroreLettura(CausaLettura::numero_fuori_misura,
-                            "number " + std::to_string(valore) + " out of range on line " +
+                            "number " + std::to_string(letto.valore) + " out of range on line " +
                                 std::to_string(campo_.riga));
     }
-    return valore;
+    return letto.valore;
 }
 
 uint8_t LettoreCampi::intero8() {
-    return static_cast<uint8_t>(numero(0, std::numeric_limits<uint8_t>::max(), 8));
+    return static_cast<uint8_t>(numero(8));
 }
 
 int16_t LettoreCampi::intero16() {
-    return static_cast<int16_t>(numero(std::numeric_limits<int16_t>::min(),
-                                       std::numeric_limits<int16_t>::max(), 16));
+    return static_cast<int16_t>(numero(16));
 }
 
 int32_t LettoreCampi::intero32() {
-    return static_cast<int32_t>(numero(std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max(), 32));
+    return static_cast<int32_t>(numero(32));
 }
 
 bool campo_chiave(LettoreCampi& campi, std::string& riga) {

@@ -9,7 +9,9 @@
 // the blanks after it up to the next comma or line end belong to that one
 // delimiter ("0    ,0" is two fields). An empty line is one empty field.
 
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,7 +69,7 @@ enum class RuoloCampo : uint8_t {
 // the file was read: where it stood, its bytes and what became of them.
 struct CampoLetto {
     PuntoTesto punto;
-    std::string byte;          // the field's own bytes, without the blanks before it
+    std::string_view byte;     // the field's own bytes, without the blanks before it
     RuoloCampo ruolo = RuoloCampo::valore;
     int32_t larghezza = 0;     // 8, 16 or 32 for a number; 0 for a text
     int64_t valore = 0;        // the number read (0 for a non-number)
@@ -77,11 +79,55 @@ struct CampoLetto {
     bool tabulazione = false;    // a tab among its bytes, which a blank never is
 };
 
-// Every field of one description, in the order read; `oltre_la_fine` is set
-// when a field was asked for after the last one.
-struct TracciaLettura {
-    std::vector<CampoLetto> campi;
-    bool oltre_la_fine = false;
+// Where a reading stands in a description's bytes.
+struct PassoLettura {
+    std::size_t posizione = 0;
+    std::size_t inizio_riga = 0;
+    int32_t riga = 1;
+};
+
+// Every field of one description, in the order read. A description of
+// 64 MiB may hold as many fields, so a field is kept as one byte (how it was
+// read) and the rest is read again from the description's bytes, which the
+// trace keeps, when a field is asked for; the reading's place is kept every
+// few fields so that any field is found without reading from the start.
+class TracciaLettura {
+public:
+    TracciaLettura() = default;
+    // The fields read again point into the bytes kept here: a trace is
+    // neither copied nor moved.
+    TracciaLettura(const TracciaLettura&) = delete;
+    TracciaLettura& operator=(const TracciaLettura&) = delete;
+
+    std::size_t size() const { return tipi_.size(); }
+    bool empty() const { return tipi_.empty(); }
+    // The field `indice`, read again; its bytes live as long as the trace.
+    // One reader at a time: the fields last read again are kept for the next ask.
+    CampoLetto operator[](std::size_t indice) const;
+    CampoLetto back() const { return (*this)[size() - 1]; }
+    // A field was asked for after the last one.
+    bool oltre_la_fine() const { return oltre_la_fine_; }
+
+private:
+    friend class LettoreCampi;
+
+    static constexpr std::size_t campi_per_tappa = 256;
+
+    struct Blocco {
+        std::size_t tappa = std::numeric_limits<std::size_t>::max();
+        std::vector<CampoLetto> campi;
+    };
+
+    void aggiungi(const PassoLettura& prima, RuoloCampo ruolo, int32_t larghezza);
+    void cambia_ruolo(RuoloCampo ruolo);
+
+    std::string byte_;
+    std::vector<uint8_t> tipi_;          // a field's role and width
+    std::vector<PassoLettura> tappe_;    // before field 0, campi_per_tappa, ...
+    bool oltre_la_fine_ = false;
+    // Two blocks in turn, so that a look back across a block's start and
+    // the walk forward again read neither block twice.
+    mutable std::array<Blocco, 2> letti_;
 };
 
 class LettoreCampi {
@@ -89,14 +135,18 @@ public:
     // Reads the file whole; a missing or unreadable file is an ErroreLettura.
     // When `punto_letto` is given, the start of every field read is also
     // written there, for whoever reports where the reading stood; when
-    // `traccia` is given, every field read is recorded in it.
+    // `traccia` is given, every field read is recorded in it, and the bytes
+    // read are kept there rather than in the reader.
     LettoreCampi(const platform::Folder& cartella, std::string_view nome,
                  PuntoTesto* punto_letto = nullptr, TracciaLettura* traccia = nullptr);
     // Reads the given bytes, for a file already in memory.
     explicit LettoreCampi(std::string dati, TracciaLettura* traccia = nullptr);
+    // The reader looks at bytes it may hold itself.
+    LettoreCampi(const LettoreCampi&) = delete;
+    LettoreCampi& operator=(const LettoreCampi&) = delete;
 
     // True once every byte has been consumed: the next read would fail.
-    bool fine() const { return posizione_ >= dati_.size(); }
+    bool fine() const { return passo_.posizione >= dati_.size(); }
 
     std::string testo();
     // A text field read as a keyword field; the same as `testo` but for the
@@ -112,20 +162,14 @@ public:
     int32_t numero_riga() const { return campo_.riga; }
 
 private:
-    // Skips the blanks before a field and notes its line; a read that starts
-    // at the end of the file fails.
-    void inizio_campo();
-    bool a_fine_riga() const;
-    // Consumes the comma or the line end that closes a field, if either is next.
-    void consuma_delimitatore();
-    int64_t numero(int64_t minimo, int64_t massimo, int32_t larghezza);
-    // The field that ran from `inizio` to the reading position, in the trace.
-    CampoLetto* traccia_campo(std::size_t inizio, RuoloCampo ruolo);
+    // Reads the next field, as a number when `larghezza` is not 0, and
+    // records it; a read that starts at the end of the file fails.
+    CampoLetto campo(int32_t larghezza);
+    int64_t numero(int32_t larghezza);
 
-    std::string dati_;
-    std::size_t posizione_ = 0;
-    std::size_t inizio_riga_ = 0;
-    int32_t riga_ = 1;
+    std::string propri_;     // the bytes, when no trace keeps them
+    std::string_view dati_;
+    PassoLettura passo_;
     PuntoTesto campo_;
     PuntoTesto* punto_letto_ = nullptr;
     TracciaLettura* traccia_ = nullptr;

@@ -116,7 +116,8 @@ void verifica_compilati(const Modello& modello, const platform::MemoryFolder& ca
 // lines never going back, columns from 1.
 void verifica_traccia(const TracciaLettura& traccia) {
     int32_t riga = 1;
-    for (const CampoLetto& campo : traccia.campi) {
+    for (std::size_t i = 0; i < traccia.size(); ++i) {
+        const CampoLetto campo = traccia[i];
         verifica(campo.punto.riga >= riga, "a traced field's line went back");
         verifica(campo.punto.colonna >= 1, "a traced field's column is below 1");
         verifica(campo.larghezza == 0 || campo.larghezza == 8 || campo.larghezza == 16 ||

@@ -90,6 +90,14 @@ private:
 // SIGXFSZ); nothing to do elsewhere.
 void report_writes_past_size_limit();
 
+// Blocks of a mebibyte or more go back to the system as soon as they are
+// freed, so that the most memory a run holds is what it uses at once: by
+// default the C library of Linux raises that size to the largest block
+// freed, then keeps freed blocks for reuse, and a tool that holds a 64 MiB
+// description in turn as a message, a text and a copy would hold them all.
+// Nothing to do elsewhere.
+void return_large_blocks_when_freed();
+
 // The folder that holds the running program file, never the current folder.
 std::filesystem::path program_folder();
 

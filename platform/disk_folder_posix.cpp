@@ -1,4 +1,7 @@
 #include <sys/file.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -397,6 +400,14 @@ FolderLock::~FolderLock() {
 
 void report_writes_past_size_limit() {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void return_large_blocks_when_freed() {
+#ifdef __GLIBC__
+    constexpr int large_block = 1 << 20;
+    // Setting the size fixes it: it no longer rises with the blocks freed.
+    mallopt(M_MMAP_THRESHOLD, large_block);
+#endif
 }
 
 std::filesystem::path program_folder() {

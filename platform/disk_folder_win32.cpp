@@ -332,6 +332,8 @@ FolderLock::~FolderLock() {
 
 void report_writes_past_size_limit() {}
 
+void return_large_blocks_when_freed() {}
+
 std::filesystem::path program_folder() {
     std::wstring program(MAX_PATH, L'\0');
     for (;;) {

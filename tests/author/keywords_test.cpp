@@ -41,22 +41,24 @@ TEST(TabellaParoleChiave, SaysWhatTheReadersRead) {
         treno += "[fine]\r\n";
         TracceLettura tracce;
         (void)compila(linea, treno, identita_scenario(), 1, nullptr, &tracce);
-        const auto& campi =
-            (parola.descrizione() == Descrizione::treno ? tracce.treno : tracce.linea).campi;
-        const auto chiave = std::find_if(campi.begin(), campi.end(), [&](const CampoLetto& c) {
-            return c.ruolo == RuoloCampo::chiave && c.byte == parola.scritta;
-        });
-        ASSERT_NE(chiave, campi.end()) << parola.scritta;
-        EXPECT_TRUE(parola.trovata_in(chiave->byte)) << parola.scritta;
+        const TracciaLettura& campi =
+            parola.descrizione() == Descrizione::treno ? tracce.treno : tracce.linea;
+        std::size_t chiave = 0;
+        while (chiave < campi.size() &&
+               !(campi[chiave].ruolo == RuoloCampo::chiave && campi[chiave].byte == parola.scritta)) {
+            ++chiave;
+        }
+        ASSERT_LT(chiave, campi.size()) << parola.scritta;
+        EXPECT_TRUE(parola.trovata_in(campi[chiave].byte)) << parola.scritta;
         std::size_t valori = 0;
-        for (auto c = chiave + 1; c != campi.end() && c->ruolo == RuoloCampo::valore; ++c) {
-            EXPECT_EQ(c->larghezza, parola.campi[valori].larghezza) << parola.scritta << " " << valori;
+        for (std::size_t c = chiave + 1; c < campi.size() && campi[c].ruolo == RuoloCampo::valore; ++c) {
+            EXPECT_EQ(campi[c].larghezza, parola.campi[valori].larghezza) << parola.scritta << " " << valori;
             ++valori;
         }
         EXPECT_EQ(valori, parola.campi.size()) << parola.scritta;
         // After them, the next line's header, read as a keyword field.
-        ASSERT_NE(chiave + static_cast<std::ptrdiff_t>(valori) + 1, campi.end()) << parola.scritta;
-        EXPECT_EQ(chiave[static_cast<std::ptrdiff_t>(valori) + 1].byte.front(), '[') << parola.scritta;
+        ASSERT_LT(chiave + valori + 1, campi.size()) << parola.scritta;
+        EXPECT_EQ(campi[chiave + valori + 1].byte.front(), '[') << parola.scritta;
     }
 }
 

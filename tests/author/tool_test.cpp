@@ -518,6 +518,24 @@ TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
          uso_compile},
         {{"check", file_linea(), file_treno(), "--treno", "7"},
          "i nomi dei file non dicono la linea e il treno", uso_check},
+        {{"compile", file_linea(), file_treno(), "--linea", "Linea\nB"},
+         "valore non valido per --linea: \"Linea\\x0AB\": i file compilati prendono nome da questo "
+         "valore, e il carattere di controllo \\x0A non puo' stare nel nome di un file",
+         uso_compile},
+        {{"check", file_linea(), file_treno(), "--treno", std::string("7\0", 2)},
+         "valore non valido per --treno: \"7\\x00\": i file compilati prendono nome da questo "
+         "valore, e il carattere di controllo \\x00 non puo' stare nel nome di un file",
+         uso_check},
+        {{"compile", file_linea(), file_treno(), "--linea", " Linea B"},
+         "valore non valido per --linea: \" Linea B\": i file compilati prendono nome da questo "
+         "valore, che non puo' cominciare ne' finire con uno spazio",
+         uso_compile},
+        {{"compile", file_linea(), file_treno(), "--treno", "7 "},
+         "valore non valido per --treno: \"7 \": i file compilati prendono nome da questo valore, "
+         "che non puo' cominciare ne' finire con uno spazio",
+         uso_compile},
+        {{"check", file_linea(), ""}, "FILE_TRENO e' vuoto: \"\" non e' il nome di un file", uso_check},
+        {{"compile", "", file_treno()}, "FILE_LINEA e' vuoto: \"\" non e' il nome di un file", uso_compile},
         {test::con_nomi({"compile", assente, file_treno(), "-o", uscita()}),
          "impossibile leggere " + assente + ": ", ""},
         {test::con_nomi({"check", file_linea(), sorgenti.percorso().string()}), "impossibile leggere ", ""},

@@ -120,8 +120,8 @@ TEST(LettoreCampi, TracesEveryFieldWhereItStandsAndWhatItGave) {
     EXPECT_EQ(campi.intero16(), 0);
     EXPECT_EQ(campi.testo(), "x");
     EXPECT_THROW(campi.intero8(), ErroreLettura);
-    ASSERT_EQ(traccia.campi.size(), 6u);
-    const auto& c = traccia.campi;
+    ASSERT_EQ(traccia.size(), 6u);
+    const TracciaLettura& c = traccia;
     EXPECT_EQ(c[0].ruolo, RuoloCampo::commento);
     EXPECT_EQ(c[0].byte, "- nota");
     EXPECT_EQ(c[1].ruolo, RuoloCampo::chiave);
@@ -140,9 +140,37 @@ TEST(LettoreCampi, TracesEveryFieldWhereItStandsAndWhatItGave) {
     EXPECT_EQ(c[5].valore, 300);
     EXPECT_TRUE(c[5].numero_pulito);
     EXPECT_TRUE(c[5].fuori_misura);
-    EXPECT_FALSE(traccia.oltre_la_fine);
+    EXPECT_FALSE(traccia.oltre_la_fine());
     EXPECT_THROW(campi.testo(), ErroreLettura);
-    EXPECT_TRUE(traccia.oltre_la_fine);
+    EXPECT_TRUE(traccia.oltre_la_fine());
+}
+
+// A trace of many fields gives back any of them, asked for in any order,
+// as it was read: line k holds "k,  <k>", a keyword at column 1 and its
+// value at column 5.
+TEST(LettoreCampi, TracesManyFieldsAndGivesAnyBackInAnyOrder) {
+    constexpr int32_t righe = 700;
+    std::string testo;
+    for (int32_t riga = 1; riga <= righe; ++riga) {
+        testo += "k,  " + std::to_string(riga) + "\r\n";
+    }
+    TracciaLettura traccia;
+    LettoreCampi campi(testo, &traccia);
+    for (int32_t riga = 1; riga <= righe; ++riga) {
+        campi.chiave();
+        campi.intero32();
+    }
+    ASSERT_EQ(traccia.size(), 2u * righe);
+    for (const std::size_t i : {1399u, 0u, 1024u, 1023u, 513u, 512u, 511u, 256u, 255u, 1u, 1398u}) {
+        const CampoLetto campo = traccia[i];
+        const auto riga = static_cast<int32_t>(i / 2 + 1);
+        const bool chiave = i % 2 == 0;
+        EXPECT_EQ(campo.punto, (PuntoTesto{riga, chiave ? 1 : 5})) << i;
+        EXPECT_EQ(campo.ruolo, chiave ? RuoloCampo::chiave : RuoloCampo::valore) << i;
+        EXPECT_EQ(campo.byte, chiave ? std::string("k") : std::to_string(riga)) << i;
+        EXPECT_EQ(campo.valore, chiave ? 0 : riga) << i;
+        EXPECT_EQ(campo.a_capo, !chiave) << i;
+    }
 }
 
 TEST(LettoreCampi, ReadsAFileOfTheFolderWholeAndFailsOnAMissingOne) {

@@ -16,8 +16,9 @@
 namespace scenario::test {
 
 // Starts `argomenti[0]` with the arguments after it, its standard output and
-// error thrown away; the process id.
-inline pid_t avvia_processo(std::vector<std::string> argomenti) {
+// error thrown away, its standard input the file `ingresso` when one is
+// named; the process id.
+inline pid_t avvia_processo(std::vector<std::string> argomenti, const std::string& ingresso = {}) {
     std::vector<char*> argv;
     for (std::string& argomento : argomenti) {
         argv.push_back(argomento.data());
@@ -28,6 +29,9 @@ inline pid_t avvia_processo(std::vector<std::string> argomenti) {
         const int nulla = ::open("/dev/null", O_WRONLY);
         ::dup2(nulla, STDOUT_FILENO);
         ::dup2(nulla, STDERR_FILENO);
+        if (!ingresso.empty()) {
+            ::dup2(::open(ingresso.c_str(), O_RDONLY), STDIN_FILENO);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
