@@ -141,7 +141,11 @@ Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
                                         "\", della parola chiave di una riga prima: a quella riga "
                                         "manca un valore"};
         }
-        for (std::size_t k = 1; k < campi.size(); ++k) {
+        // A line of keyword fields alone (a title before "[generale]", read
+        // and passed over) is kept as it is: only a value's neighbours matter.
+        const bool con_valori = std::any_of(campi.begin() + 1, campi.end(),
+                                            [](const CampoLetto* c) { return c->ruolo == RuoloCampo::valore; });
+        for (std::size_t k = 1; con_valori && k < campi.size(); ++k) {
             if (campi[k]->ruolo != RuoloCampo::valore) {
                 return {std::string(testo), numero_riga(i) + "il campo \"" + campi[k]->byte +
                                             "\" e' letto come parola chiave: la riga ha un valore "

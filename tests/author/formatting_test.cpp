@@ -16,6 +16,7 @@ namespace {
 // A train description as an author may leave it: LF line ends, values
 // written with no care for columns, a single-byte letter in a name.
 constexpr std::string_view treno_scritto =
+    "Treno di prova, seconda versione\n"
     "[generale]\n"
     "numero vetture,6\n"
     "-- le fermate\n"
@@ -25,6 +26,7 @@ constexpr std::string_view treno_scritto =
     "[fine]\n";
 
 constexpr std::string_view treno_impaginato =
+    "Treno di prova, seconda versione\r\n"
     "[generale]\r\n"
     "numero vetture, 6\r\n"
     "-- le fermate\r\n"
