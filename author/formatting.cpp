@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "author/compilation.h"
+#include "compiler/error_codes.h"
 #include "description/file_names.h"
-#include "description/scenario_content.h"
-#include "platform/memory_folder.h"
 
 namespace scenario::autore {
 
@@ -217,30 +216,40 @@ struct Esito {
 struct Lettura {
     Esito esito;
     TracciaLettura traccia;
+    std::optional<Segnalazione> errore;  // the first error of the file itself
 };
+
+// The other description of the pair each is compiled with, which its reading
+// never depends on: for a line, a train with nothing in it; for a train, the
+// longest empty line, where no position of the train is out of the line.
+std::string compagna_di(GenereDescrizione genere) {
+    if (genere == GenereDescrizione::linea) {
+        return "[generale]\r\n[fine]\r\n";
+    }
+    return "[generale]\r\nlunghezza percorso, " + std::to_string(lunghezza_massima) + "\r\n[fine]\r\n";
+}
 
 Lettura leggi(std::string_view testo, GenereDescrizione genere) {
     const Identita id = identita_scenario();
-    // The other description is this scenario's own, as its program writes it.
-    platform::MemoryFolder proprie;
-    std::string compagna;
-    if (genere == GenereDescrizione::linea) {
-        dati_treno(proprie, id);
-        compagna = proprie.read(nome_descrizione_treno(id));
-    } else {
-        dati_linea(proprie, id);
-        compagna = proprie.read(nome_descrizione_linea(id));
-    }
+    const std::string compagna = compagna_di(genere);
     const bool linea = genere == GenereDescrizione::linea;
     TracceLettura tracce;
-    const Compilazione compilazione =
-        compila(linea ? testo : compagna, linea ? std::string_view(compagna) : testo, id, 1, nullptr, &tracce);
+    // A train's reading never depends on the plan: it is laid for a line alone.
+    const Compilazione compilazione = compila(linea ? testo : std::string_view(compagna),
+                                              linea ? std::string_view(compagna) : testo, id, linea ? 1 : 0,
+                                              nullptr, &tracce);
     Lettura lettura;
     for (const std::string& nome : file_compilati(compilazione, id)) {
         lettura.esito.file.emplace_back(nome, compilazione.cartella.read(nome));
     }
+    const std::string nome_file = linea ? nome_descrizione_linea(id) : nome_descrizione_treno(id);
     for (const Segnalazione& s : compilazione.modello.segnalazioni) {
         lettura.esito.codici.emplace_back(s.codice, s.posizione, s.causa);
+        // Every error of the file stops its reading but a chainage reference
+        // that is not a multiple, which is only recorded.
+        if (s.file == nome_file && s.codice != codice::progressiva_non_multipla && !lettura.errore) {
+            lettura.errore = s;
+        }
     }
     lettura.esito.fatale = compilazione.fatale;
     lettura.traccia = std::move(linea ? tracce.linea : tracce.treno);
@@ -248,15 +257,21 @@ Lettura leggi(std::string_view testo, GenereDescrizione genere) {
 }
 
 // Where the reading of the text stopped on an error, if it did.
-std::optional<std::string> lettura_fermata(const TracciaLettura& traccia) {
-    if (traccia.oltre_la_fine) {
+std::optional<std::string> lettura_fermata(const Lettura& lettura) {
+    if (lettura.traccia.oltre_la_fine) {
         return "la lettura chiede un campo oltre la fine del file";
     }
-    for (const CampoLetto& campo : traccia.campi) {
+    for (const CampoLetto& campo : lettura.traccia.campi) {
         if (campo.fuori_misura) {
             return numero_riga(static_cast<std::size_t>(campo.punto.riga - 1)) + "la lettura si ferma su \"" +
                    campo.byte + "\", un numero fuori misura";
         }
+    }
+    if (const std::optional<Segnalazione>& errore = lettura.errore) {
+        const std::string dove =
+            errore->punto.riga > 0 ? numero_riga(static_cast<std::size_t>(errore->punto.riga - 1)) : std::string();
+        return dove + "la lettura si ferma con l'errore " + std::to_string(errore->codice) +
+               " (scenario-tool check lo spiega)";
     }
     return std::nullopt;
 }
@@ -265,7 +280,7 @@ std::optional<std::string> lettura_fermata(const TracciaLettura& traccia) {
 
 Formattazione formatta(std::string_view testo, GenereDescrizione genere) {
     const Lettura prima = leggi(testo, genere);
-    if (std::optional<std::string> fermata = lettura_fermata(prima.traccia)) {
+    if (std::optional<std::string> fermata = lettura_fermata(prima)) {
         return {std::string(testo), std::move(fermata)};
     }
     Formattazione una = impagina(testo, prima.traccia);

@@ -70,6 +70,9 @@ TEST(Formattazione, UnFileCheSiLeggerebbeInAltroModoRestaComEra) {
         {"[generale]\r\nnumero vetture, 6, 7\r\n[fine]\r\n", "riga 2: il campo \"7\" e' letto come parola chiave"},
         {"[generale]\r\nnumero vetture, 99999999999\r\n[fine]\r\n", "riga 2: la lettura si ferma su \"99999999999\""},
         {"[generale]\r\nstazione, 1300\r\n", "la lettura chiede un campo oltre la fine del file"},
+        {"[generale]\r\nnumero vetture,6\r\nstazione,1325,26,300,0,0,0,0,0,0,0,0,0,160,0,0,0,VALCHIARA'\r\n"
+         "numero vetture,6\r\n[fine]\r\n",
+         "riga 3: la lettura si ferma con l'errore 8"},
     };
     for (const Caso& caso : casi) {
         const Formattazione fatta = formatta(caso.testo, GenereDescrizione::treno);
