@@ -203,12 +203,14 @@ Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
 namespace {
 
 // What a compilation gives that a layout must not change: the compiled
-// files' bytes, and each code with its position and cause (where in the text
-// it was read changes with the layout, and is left out).
+// files' bytes, each code with its position and cause (where in the text it
+// was read changes with the layout, and is left out), and every field read.
 struct Esito {
     std::vector<std::pair<std::string, std::string>> file;
     std::vector<std::tuple<int32_t, std::optional<int32_t>, CausaLettura>> codici;
     std::optional<int32_t> fatale;
+    // Every field read: what it was read as, and its value or its text.
+    std::vector<std::tuple<RuoloCampo, int32_t, int64_t, std::string>> campi;
 
     bool operator==(const Esito&) const = default;
 };
@@ -234,10 +236,11 @@ Lettura leggi(std::string_view testo, GenereDescrizione genere) {
     const std::string compagna = compagna_di(genere);
     const bool linea = genere == GenereDescrizione::linea;
     TracceLettura tracce;
-    // A train's reading never depends on the plan: it is laid for a line alone.
-    const Compilazione compilazione = compila(linea ? testo : std::string_view(compagna),
-                                              linea ? std::string_view(compagna) : testo, id, linea ? 1 : 0,
-                                              nullptr, &tracce);
+    // The curve lines are read and measured, but the plan is not laid: it
+    // follows from the fields read alone, which the proof compares one by one.
+    const Compilazione compilazione =
+        compila(linea ? testo : std::string_view(compagna), linea ? std::string_view(compagna) : testo, id, 1,
+                nullptr, &tracce, ModoPiano::misurato);
     Lettura lettura;
     for (const std::string& nome : file_compilati(compilazione, id)) {
         lettura.esito.file.emplace_back(nome, compilazione.cartella.read(nome));
@@ -253,6 +256,13 @@ Lettura leggi(std::string_view testo, GenereDescrizione genere) {
     }
     lettura.esito.fatale = compilazione.fatale;
     lettura.traccia = std::move(linea ? tracce.linea : tracce.treno);
+    for (const CampoLetto& campo : lettura.traccia.campi) {
+        // A keyword field loses the blanks after it in the layout; they were
+        // never part of a keyword.
+        const std::string_view byte =
+            campo.ruolo == RuoloCampo::valore ? std::string_view(campo.byte) : senza_spazi_dopo(campo.byte);
+        lettura.esito.campi.emplace_back(campo.ruolo, campo.larghezza, campo.valore, std::string(byte));
+    }
     return lettura;
 }
 
