@@ -54,7 +54,9 @@ Impaginazione impaginazione(Genere genere, std::string_view testo, std::optional
         }
         const std::string_view vecchia = riga_intera(testo, prima, i);
         const std::string_view nuova = riga_intera(fatta.testo, dopo, i);
-        if (vecchia == nuova) {
+        // A '?' may stand for a character the editor has and the
+        // descriptions' set has not: an edit would put the '?' in its place.
+        if (vecchia == nuova || vecchia.find('?') != std::string_view::npos) {
             continue;
         }
         // A line that ends the text without a line end is replaced to its end.

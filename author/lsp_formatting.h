@@ -26,7 +26,9 @@ struct Impaginazione {
 
 // The edits that lay out the document, each replacing one whole line (its
 // line end included); with `scelte`, only those of the lines chosen, their
-// columns still aligned with the rest of their section.
+// columns still aligned with the rest of their section. A line that holds a
+// '?' is never edited: it may stand for a character of the editor's that
+// the text has lost.
 Impaginazione impaginazione(Genere genere, std::string_view testo,
                             std::optional<RigheScelte> scelte = std::nullopt);
 

@@ -897,6 +897,7 @@ TEST_F(ServerLsp, FormattingEditsOnlyTheLinesWhoseLayoutChangesAndARangeOnlyItsO
         "[stazioni]\r\n"
         "stazione,1300,26,300,0,0,0,0,0,0,0,0,0,160,0,0,0,VALCHIARA'\r\n"
         "stazione, 12000,  3, 1200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, CORTE\r\n"
+        "stazione,14000,  3, 1200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, PIAZZA \u20ac\r\n"
         "[fine]\r\n";
     const auto modifica = [](int riga, std::string nuova) {
         return json{{"range", {{"start", {{"line", riga}, {"character", 0}}}, {"end", {{"line", riga + 1}, {"character", 0}}}}},
@@ -919,6 +920,8 @@ TEST_F(ServerLsp, FormattingEditsOnlyTheLinesWhoseLayoutChangesAndARangeOnlyItsO
     const int rotto = s.richiedi("textDocument/formatting", {{"textDocument", {{"uri", treno}}}, {"options", opzioni}});
     s.esegui();
 
+    // The euro sign, which the descriptions' set has not, is never replaced
+    // by its '?': its line is left out of the edits.
     EXPECT_EQ(s.risposta(tutto)["result"], json::array({vetture, valchiara}));
     EXPECT_EQ(s.risposta(stazioni)["result"], json::array({valchiara}));
     EXPECT_EQ(s.risposta(rotto)["result"], json::array());
