@@ -6,6 +6,7 @@
 #include "author/decompile.h"
 #include "author/example.h"
 #include "author/fixes.h"
+#include "author/format_command.h"
 #include "author/inspection.h"
 #include "author/lsp_server.h"
 #include "author/tool.h"
@@ -159,6 +160,21 @@ constexpr Comando elenco[] = {
                           per plot
 )",
      esegui_decompile},
+    {"formatta", "FILE... [--controlla]",
+     R"(      riscrive ogni FILE, descrizione della linea o del treno, nella sola
+      impaginazione delle descrizioni (docs/description-format.md): i valori
+      di ogni parola chiave in colonne allineate nella sua sezione, righe
+      chiuse da CR LF; commenti, intestazioni e ordine delle righe restano.
+      Ogni file e' sostituito per intero come compile sostituisce i suoi, e
+      solo se compilato da' gli stessi byte e codici di prima. Un file la cui
+      lettura si ferma su un errore, o che impaginato si leggerebbe in altro
+      modo (un commento con una virgola, un valore letto come parola
+      chiave), resta com'era, con il motivo, e lo stato di uscita e' 1. "-"
+      legge l'ingresso standard e scrive l'uscita standard.
+      --controlla         non scrive nulla: nomina ogni file da impaginare,
+                          e lo stato di uscita e' 1 se ce n'e' uno
+)",
+     esegui_formatta},
     {"lsp", "[--stdio]",
      R"(      server di linguaggio (Language Server Protocol) per gli editor, su
       ingresso e uscita standard: a ogni modifica compila in memoria la

@@ -7,6 +7,7 @@
 #include "author/command_line.h"
 #include "author/commands.h"
 #include "author/compiled_input.h"
+#include "author/lsp_formatting.h"
 #include "author/lsp_language.h"
 #include "author/lsp_text.h"
 #include "platform/standard_streams.h"
@@ -116,7 +117,9 @@ json capacita() {
             {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
             {"hoverProvider", true},
             {"completionProvider", {{"resolveProvider", false}}},
-            {"documentSymbolProvider", true}};
+            {"documentSymbolProvider", true},
+            {"documentFormattingProvider", true},
+            {"documentRangeFormattingProvider", true}};
 }
 
 // Warnings and notes shown for one document at most: past this many an
@@ -265,6 +268,9 @@ json Server::risultato(const std::string& metodo, const json& parametri) {
     }
     if (metodo == "textDocument/documentSymbol") {
         return schema(parametri);
+    }
+    if (metodo == "textDocument/formatting" || metodo == "textDocument/rangeFormatting") {
+        return impagina(parametri);
     }
     throw MetodoSconosciuto("metodo sconosciuto: " + metodo);
 }
@@ -635,6 +641,28 @@ json Server::schema(const json& parametri) {
     const Documento& d = documento_dei_parametri(parametri);
     const std::optional<Genere> genere = genere_di(d.percorso);
     return genere ? simboli(*genere, d.testo) : json::array();
+}
+
+json Server::impagina(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::optional<Genere> genere = genere_di(d.percorso);
+    if (!genere) {
+        return json::array();
+    }
+    std::optional<RigheScelte> scelte;
+    if (const auto intervallo = parametri.find("range"); intervallo != parametri.end()) {
+        const Posizione inizio = posizione_di(intervallo->at("start"));
+        const Posizione fine = posizione_di(intervallo->at("end"));
+        // A range that ends at the start of a line does not take that line.
+        const bool a_inizio_riga = fine.carattere == 0 && fine.riga > inizio.riga;
+        scelte = RigheScelte{inizio.riga, a_inizio_riga ? fine.riga - 1 : fine.riga};
+    }
+    Impaginazione fatta = impaginazione(*genere, d.testo, scelte);
+    if (fatta.motivo) {
+        invia_(notifica("window/showMessage",
+                        {{"type", 2}, {"message", "descrizione lasciata com'era: " + *fatta.motivo}}));
+    }
+    return std::move(fatta.modifiche);
 }
 
 int servi(std::istream& ingresso, std::ostream& uscita) {

@@ -62,6 +62,8 @@ private:
     json spiega(const json& parametri);
     json completa(const json& parametri);
     json schema(const json& parametri);
+    // The edits of textDocument/formatting and rangeFormatting.
+    json impagina(const json& parametri);
 
     Documento* documento(const std::string& uri);
     Documento& documento_dei_parametri(const json& parametri);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "author/diagnostics.h"
+#include "author/formatting.h"
 #include "author/lsp_server.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"
@@ -57,6 +58,7 @@ const std::map<std::string, double, std::less<>> obiettivi{
     {"run/scenario", 2.0},
     {"compiler/generated/1000000", 1.5},
     {"decompiler/generated/1000000", 3.0},
+    {"formatting/generated/1000000", 2.0},
     {"tool/compile/generated/1000000", 2.0},
     {"tool/recompile/generated/1000000", 2.0},
     {"tool/check/generated/1000000", 1.5},
@@ -258,6 +260,15 @@ void controllo(benchmark::State& state, const Descrizioni& d, bool con_avvisi) {
     }
 }
 
+// The counters of a case timed in memory against a floor timed in the same
+// iterations: the floor's time per iteration and the ratio of the totals.
+void contro_il_pavimento(benchmark::State& state, const Descrizioni& d, double tempo, double tempo_pavimento) {
+    state.counters["floor_ms"] = tempo_pavimento * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = tempo / tempo_pavimento;
+    state.counters["metres"] = d.metri;
+    state.SetLabel(d.etichetta);
+}
+
 // Decompiling the compiled files of a line, reading them from the folder and
 // proving the descriptions by compiling them again in memory, set against
 // compiling the line into the same folder: here the compiler is the floor.
@@ -291,10 +302,33 @@ void decompilatore(benchmark::State& state, const Descrizioni& d) {
         tempo_decompilatore += secondi(fine - inizio);
         tempo_compilatore += secondi(fine_compilatore - inizio_compilatore);
     }
-    state.counters["floor_ms"] = tempo_compilatore * 1e3 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = tempo_decompilatore / tempo_compilatore;
-    state.counters["metres"] = d.metri;
-    state.SetLabel(d.etichetta);
+    contro_il_pavimento(state, d, tempo_decompilatore, tempo_compilatore);
+}
+
+// `formatta` on both descriptions in memory, each laid out and proven by
+// compiling it again, set against `check` of them with every warning judged.
+// Each iteration times both, check first.
+void impaginazione(benchmark::State& state, const Descrizioni& d) {
+    double tempo_impaginazione = 0;
+    double tempo_controllo = 0;
+    for (auto _ : state) {
+        const auto inizio_controllo = Orologio::now();
+        const auto diagnostiche =
+            autore::diagnostica({d.linea, "linea.txt", d.treno, "treno.txt", identita_scenario(), 1, {}});
+        const auto inizio = Orologio::now();
+        const autore::Formattazione linea = autore::formatta(d.linea, autore::GenereDescrizione::linea);
+        const autore::Formattazione treno = autore::formatta(d.treno, autore::GenereDescrizione::treno);
+        const auto fine = Orologio::now();
+        if (linea.motivo || treno.motivo) {
+            state.SkipWithError("a description was left as it was");
+            return;
+        }
+        benchmark::DoNotOptimize(diagnostiche);
+        state.SetIterationTime(secondi(fine - inizio));
+        tempo_impaginazione += secondi(fine - inizio);
+        tempo_controllo += secondi(inizio - inizio_controllo);
+    }
+    contro_il_pavimento(state, d, tempo_impaginazione, tempo_controllo);
 }
 
 // ---- the author tool as a user starts it ------------------------------------
@@ -732,6 +766,10 @@ void registra() {
     caso(RegisterBenchmark(("decompiler/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                            [](benchmark::State& state) {
                                decompilatore(state, descrizioni_generate(lunghezza_memoria));
+                           }));
+    caso(RegisterBenchmark(("formatting/generated/" + std::to_string(lunghezza_memoria)).c_str(),
+                           [](benchmark::State& state) {
+                               impaginazione(state, descrizioni_generate(lunghezza_memoria));
                            }));
     for (const Comando comando : {Comando::compile, Comando::check}) {
         const std::string nome = comando == Comando::compile ? "tool/compile/" : "tool/check/";

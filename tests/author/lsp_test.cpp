@@ -380,7 +380,7 @@ TEST_F(ServerLsp, AnswersWhatCannotBeServedWithTheProtocolsErrorsAndGoesOn) {
     s.grezzo("Content-Length: tanti\r\n\r\n");
     s.grezzo("Content-Length: 9\r\n\r\n{non json");
     s.messaggio(json::array({1, 2}));
-    const int sconosciuto = s.richiedi("textDocument/formatting", json::object());
+    const int sconosciuto = s.richiedi("textDocument/documentColor", json::object());
     s.notifica("workspace/unaNotiziaQualsiasi", json::object());
     const int senza_posizione = s.richiedi("textDocument/hover", {{"textDocument", {{"uri", treno}}}});
     s.apri(treno, scenario.treno);
@@ -893,6 +893,50 @@ TEST_F(ServerLsp, AChangedRangeIsAppliedWhereTheEditorCountsIt) {
     s.esegui();
     // "1325" starts at unit 15 of the editor: the character before the keyword counts two.
     EXPECT_EQ(in_breve(s.diagnostiche(treno)), std::vector<std::string>{"15:16:8:1"});
+}
+
+TEST_F(ServerLsp, FormattingEditsOnlyTheLinesWhoseLayoutChangesAndARangeOnlyItsOwn) {
+    const std::string testo =
+        "[generale]\r\n"
+        "numero vetture,6\r\n"
+        "[stazioni]\r\n"
+        "stazione,1300,26,300,0,0,0,0,0,0,0,0,0,160,0,0,0,VALCHIARA'\r\n"
+        "stazione, 12000,  3, 1200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, CORTE\r\n"
+        "stazione,14000,  3, 1200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, PIAZZA \u20ac\r\n"
+        "[fine]\r\n";
+    const auto modifica = [](int riga, std::string nuova) {
+        return json{{"range", {{"start", {{"line", riga}, {"character", 0}}}, {"end", {{"line", riga + 1}, {"character", 0}}}}},
+                    {"newText", std::move(nuova)}};
+    };
+    const json vetture = modifica(1, "numero vetture, 6\r\n");
+    const json valchiara =
+        modifica(3, "stazione,  1300, 26,  300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, VALCHIARA'\r\n");
+
+    Sessione s;
+    s.apri(treno, testo);
+    const json opzioni = {{"tabSize", 4}, {"insertSpaces", true}};
+    const int tutto = s.richiedi("textDocument/formatting", {{"textDocument", {{"uri", treno}}}, {"options", opzioni}});
+    const int stazioni = s.richiedi(
+        "textDocument/rangeFormatting",
+        {{"textDocument", {{"uri", treno}}},
+         {"range", {{"start", {{"line", 3}, {"character", 5}}}, {"end", {{"line", 5}, {"character", 0}}}}},
+         {"options", opzioni}});
+    s.cambia(treno, "[generale]\r\nnumero vetture, 6, 7\r\n[fine]\r\n", 2);
+    const int rotto = s.richiedi("textDocument/formatting", {{"textDocument", {{"uri", treno}}}, {"options", opzioni}});
+    s.esegui();
+
+    // The euro sign, which the descriptions' set has not, is never replaced
+    // by its '?': its line is left out of the edits.
+    EXPECT_EQ(s.risposta(tutto)["result"], json::array({vetture, valchiara}));
+    EXPECT_EQ(s.risposta(stazioni)["result"], json::array({valchiara}));
+    EXPECT_EQ(s.risposta(rotto)["result"], json::array());
+    bool detto = false;
+    for (const json& m : s.ricevuti()) {
+        detto = detto || (m.value("method", "") == "window/showMessage" &&
+                          m["params"]["message"] == "descrizione lasciata com'era: riga 2: il campo \"7\" e' letto come "
+                                                    "parola chiave: la riga ha un valore in piu'");
+    }
+    EXPECT_TRUE(detto);
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ test('initialize tells what the server does', async () => {
   assert.equal(risposta.capabilities.textDocumentSync.change, rpc.TextDocumentSyncKind.Full);
   assert.equal(risposta.capabilities.hoverProvider, true);
   assert.equal(risposta.capabilities.documentSymbolProvider, true);
+  assert.equal(risposta.capabilities.documentFormattingProvider, true);
+  assert.equal(risposta.capabilities.documentRangeFormattingProvider, true);
   await connessione.sendNotification(rpc.InitializedNotification.type, {});
 });
 
@@ -175,6 +177,25 @@ test('names with accents, escaped as the client escapes them, are found on disk 
       await connessione.sendNotification(rpc.DidCloseTextDocumentNotification.type, { textDocument: { uri } });
     }
     fs.rmSync(accentata, { recursive: true, force: true });
+  }
+});
+
+test('formatting gives the edits of the lines it lays out, a range those of its own lines', async () => {
+  const uri = `file://${path.join(cartella, 'Valle_3-.txt')}`;
+  await connessione.sendNotification(rpc.DidOpenTextDocumentNotification.type, {
+    textDocument: { uri, languageId: 'scenario-treno', version: 1,
+      text: '[generale]\r\nnumero vetture,6\r\nsabbia,  1\r\n[fine]\r\n' },
+  });
+  const riga = (n, newText) => ({ range: { start: { line: n, character: 0 }, end: { line: n + 1, character: 0 } }, newText });
+  const options = { tabSize: 4, insertSpaces: true };
+  try {
+    assert.deepEqual(await connessione.sendRequest(rpc.DocumentFormattingRequest.type, { textDocument: { uri }, options }),
+      [riga(1, 'numero vetture, 6\r\n'), riga(2, 'sabbia, 1\r\n')]);
+    assert.deepEqual(await connessione.sendRequest(rpc.DocumentRangeFormattingRequest.type, {
+      textDocument: { uri }, range: { start: { line: 2, character: 0 }, end: { line: 2, character: 3 } }, options,
+    }), [riga(2, 'sabbia, 1\r\n')]);
+  } finally {
+    await connessione.sendNotification(rpc.DidCloseTextDocumentNotification.type, { textDocument: { uri } });
   }
 });
 
