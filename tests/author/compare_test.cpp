@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ TEST_F(Confronto, EachEditIsToldWhereAndFromWhatToWhat) {
         {true, "(PONTE SUL TORBIO)", "(PONTE SUL TEVERE)",
          {"voce 80 della tabella: testo del cartello \"(PONTE SUL TORBIO)\", nome da "
           "\"(PONTE SUL TORBIO)\" a \"(PONTE SUL TEVERE)\""}},
+        // A station moved by 50 m carries its 200 m zone, 100 m either side.
+        {false, "stazione,    2650, 26,  200", "stazione,    2700, 26,  200",
+         {"voce 3 della tabella: stazione \"ROSSAVELLA\" a 2650 m, inizio da 2550 a 2600",
+          "voce 3 della tabella: stazione \"ROSSAVELLA\" a 2650 m, fine da 2750 a 2800",
+          "voce 3 della tabella: stazione \"ROSSAVELLA\" a 2650 m, posizione da 2650 a 2700"}},
     };
     for (const Modifica& m : modifiche) {
         SCOPED_TRACE(m.a);
@@ -121,6 +127,18 @@ TEST_F(Confronto, RemovedObjectIsNamedOnItsCellAsJson) {
     EXPECT_EQ(differenze[1].at("azione"), "aggiunto");
     EXPECT_EQ(differenze[1].at("dove"), "a 550 m (cella 12)");
     EXPECT_EQ(differenze[0].at("oggetto"), differenze[1].at("oggetto"));
+}
+
+// A curve of another radius changes the plan alone: still a difference,
+// told as the metres where the two plans part.
+TEST_F(Confronto, PlanAloneChangedIsADifference) {
+    test::Descrizioni modificate = originali;
+    modificate.linea = sostituito(modificate.linea, "curvas2,  7000,  2550", "curvas2,  7000,  2500");
+    const Esito esito = confronta(modificate);
+    EXPECT_EQ(esito.stato, stato::errori) << esito.errori;
+    EXPECT_TRUE(esito.uscita.starts_with("dal metro ")) << esito.uscita;
+    EXPECT_TRUE(esito.uscita.ends_with(": curve del tracciato cambiate\n")) << esito.uscita;
+    EXPECT_EQ(std::count(esito.uscita.begin(), esito.uscita.end(), '\n'), 1) << esito.uscita;
 }
 
 TEST_F(Confronto, WrongArgumentsAreAUsageError) {
