@@ -41,4 +41,5 @@ caso "-Wno-valori-in-piu -Wno-valori-mancanti"   "scenario-tool compile -Wno-val
 caso "--senza-tracciato"                         "scenario-tool view --senza"
 caso "--senza-margine"                           "scenario-tool plot --senza"
 caso "--stdio"                                   "scenario-tool lsp --s"
+caso "json testo"                                "scenario-tool confronta sotto sotto --formato "
 exit $falliti
