@@ -4,7 +4,12 @@
 # scenario, the second with a gradient and a signboard's text edited.
 set -uo pipefail
 strumento=$1
-command -v git >/dev/null || { echo "skipped: no git"; exit 77; }
+# Without git the test is skipped, except in continuous integration.
+if ! command -v git >/dev/null; then
+    echo "no git (apt-get install git)"
+    [[ -n ${CI:-} ]] && exit 1
+    exit 77
+fi
 cartella=$(mktemp -d)
 trap 'rm -rf "$cartella"' EXIT
 cd "$cartella" || exit 1
