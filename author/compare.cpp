@@ -118,12 +118,12 @@ void oggetti(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& e
         if (ca.tipo != cb.tipo || senza_a || senza_b) {
             if (!senza_a) {
                 elenco.push_back({Azione::tolto, genere_oggetto(ca.tipo), dove_oggetto(ca, k, a.tabella),
-                                  parole_oggetto(ca, a.tabella), "", "", ""});
+                                  parole_oggetto(ca, a.tabella), "", "", "", ""});
             }
             if (!senza_b) {
                 elenco.push_back({Azione::aggiunto, genere_oggetto(cb.tipo),
                                   dove_oggetto(cb, k, b.tabella), parole_oggetto(cb, b.tabella), "",
-                                  "", ""});
+                                  "", "", ""});
             }
             continue;
         }
@@ -133,7 +133,7 @@ void oggetti(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& e
                                                      dove_oggetto(ca, k, a.tabella),
                                                      parole_oggetto(ca, a.tabella),
                                                      std::string(campo), std::move(prima),
-                                                     std::move(dopo)});
+                                                     std::move(dopo), parole_oggetto(cb, b.tabella)});
                                });
     }
 }
@@ -181,7 +181,7 @@ void profili(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& e
             if (prima != dopo) {
                 elenco.push_back({Azione::cambiato, std::string(valore.genere),
                                   "da km " + km(k) + " a km " + km(fine), std::string(valore.genere), "",
-                                  valore.in_parole(prima), valore.in_parole(dopo)});
+                                  valore.in_parole(prima), valore.in_parole(dopo), ""});
             }
             k = fine;
         }
@@ -189,7 +189,7 @@ void profili(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& e
     if (a.celle.size() != b.celle.size()) {
         elenco.push_back({Azione::cambiato, "celle", "file delle celle", "numero delle celle", "",
                           numero(static_cast<int64_t>(a.celle.size())),
-                          numero(static_cast<int64_t>(b.celle.size()))});
+                          numero(static_cast<int64_t>(b.celle.size())), ""});
     }
 }
 
@@ -248,14 +248,14 @@ void tabella(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& e
             const bool aggiunta = va == Voce{};
             elenco.push_back({aggiunta ? Azione::aggiunto : Azione::tolto,
                               aggiunta ? genere_b : genere_a, dove, aggiunta ? parole_b : parole_a,
-                              "", "", ""});
+                              "", "", "", ""});
             continue;
         }
         per_ogni_campo_diverso(va, vb, compilato::campi_voce,
                                [&](std::string_view campo, std::string prima, std::string dopo) {
                                    elenco.push_back({Azione::cambiato, genere_a, dove, parole_a,
                                                      std::string(campo), std::move(prima),
-                                                     std::move(dopo)});
+                                                     std::move(dopo), ""});
                                });
     }
 }
@@ -271,7 +271,7 @@ void piano(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& ele
     if (!a.tracciato || !b.tracciato) {
         if (a.tracciato || b.tracciato) {
             elenco.push_back({a.tracciato ? Azione::tolto : Azione::aggiunto, "tracciato",
-                              "file del tracciato", "tracciato", "", "", ""});
+                              "file del tracciato", "tracciato", "", "", "", ""});
         }
         return;
     }
@@ -293,12 +293,12 @@ void piano(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& ele
         elenco.push_back({Azione::cambiato, "tracciato",
                           "dal metro " + numero(static_cast<int64_t>(primo)) + " al metro " +
                               numero(static_cast<int64_t>(fine - 1)),
-                          "curve del tracciato", "", "", ""});
+                          "curve del tracciato", "", "", "", ""});
     }
     if (pa.size() != pb.size()) {
         elenco.push_back({Azione::cambiato, "tracciato", "file del tracciato", "metri del tracciato",
                           "", numero(static_cast<int64_t>(pa.size())),
-                          numero(static_cast<int64_t>(pb.size()))});
+                          numero(static_cast<int64_t>(pb.size())), ""});
     }
 }
 
@@ -329,6 +329,9 @@ std::string in_json(const std::vector<Cambiamento>& elenco) {
         if (!c.prima.empty() || !c.dopo.empty()) {
             voce["da"] = c.prima;
             voce["a"] = c.dopo;
+        }
+        if (!c.diventa.empty()) {
+            voce["diventa"] = c.diventa;
         }
         differenze.push_back(std::move(voce));
     }
@@ -382,6 +385,9 @@ std::string in_parole(const Cambiamento& c) {
         testo += " da " + c.prima + " a " + c.dopo;
     } else {
         testo += " cambiate";
+    }
+    if (!c.diventa.empty() && c.diventa != c.oggetto) {
+        testo += ": diventa " + c.diventa;
     }
     return testo;
 }

@@ -23,6 +23,9 @@ struct Cambiamento {
     std::string campo;    // the field that changed; empty for a whole profile value
     std::string prima;    // the field's value in the first, and in the second
     std::string dopo;
+    // A changed object as the second scenario has it, in words; empty for
+    // anything else.
+    std::string diventa;
 };
 
 // Every difference, cells first along the line, then the table, then the

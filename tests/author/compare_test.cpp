@@ -131,6 +131,19 @@ TEST_F(Confronto, RemovedObjectIsNamedOnItsCellAsJson) {
 
 // A curve of another radius changes the plan alone: still a difference,
 // told as the metres where the two plans part.
+// The signal at 1850 m (cell 38, as a point at P m stands on cell P / 50 +
+// 1) with its first aspect pair 2 4 made 2 5: its first value, 42, becomes
+// 52, and the line says what the signal becomes in the profile's words.
+TEST_F(Confronto, ChangedObjectGivesItsFieldAndWhatItBecomes) {
+    test::Descrizioni modificate = originali;
+    modificate.treno = sostituito(modificate.treno, "segnale,    1850,   2, 4,", "segnale,    1850,   2, 5,");
+    const Esito esito = confronta(modificate);
+    EXPECT_EQ(esito.stato, stato::errori) << esito.errori;
+    EXPECT_TRUE(esito.uscita.starts_with("a 1850 m (cella 38): segnale s1/d1 ")) << esito.uscita;
+    EXPECT_NE(esito.uscita.find(", dato1 da 42 a 52: diventa segnale s1/d1 "), std::string::npos)
+        << esito.uscita;
+}
+
 TEST_F(Confronto, PlanAloneChangedIsADifference) {
     test::Descrizioni modificate = originali;
     modificate.linea = sostituito(modificate.linea, "curvas2,  7000,  2550", "curvas2,  7000,  2500");
