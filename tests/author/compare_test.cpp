@@ -48,6 +48,14 @@ protected:
         comando.insert(comando.end(), opzioni.begin(), opzioni.end());
         return strumento(comando);
     }
+    // The scenario against itself with `da` replaced by `a` in one description.
+    Esito con_modifica(bool nella_linea, const std::string& da, const std::string& a,
+                       const std::vector<std::string>& opzioni = {}) {
+        test::Descrizioni modificate = originali;
+        std::string& testo = nella_linea ? modificate.linea : modificate.treno;
+        testo = sostituito(testo, da, a);
+        return confronta(modificate, opzioni);
+    }
 
     const Identita id = identita_scenario();
     const test::Descrizioni originali = test::descrizioni_scenario();
@@ -99,10 +107,7 @@ TEST_F(Confronto, EachEditIsToldWhereAndFromWhatToWhat) {
     };
     for (const Modifica& m : modifiche) {
         SCOPED_TRACE(m.a);
-        test::Descrizioni modificate = originali;
-        std::string& testo = m.nella_linea ? modificate.linea : modificate.treno;
-        testo = sostituito(testo, m.da, m.a);
-        const Esito esito = confronta(modificate);
+        const Esito esito = con_modifica(m.nella_linea, m.da, m.a);
         EXPECT_EQ(esito.stato, stato::errori) << esito.errori;
         std::string attese;
         for (const std::string& riga : m.righe) {
@@ -115,9 +120,8 @@ TEST_F(Confronto, EachEditIsToldWhereAndFromWhatToWhat) {
 // The board moved from 500 m to 550 m: an object less on one cell and the
 // same one more on the next. A board at P m stands on cell P / 50 + 1.
 TEST_F(Confronto, RemovedObjectIsNamedOnItsCellAsJson) {
-    test::Descrizioni modificate = originali;
-    modificate.linea = sostituito(modificate.linea, "indicatori_vmax,  500,", "indicatori_vmax,  550,");
-    const Esito esito = confronta(modificate, {"--formato", "json"});
+    const Esito esito = con_modifica(true, "indicatori_vmax,  500,", "indicatori_vmax,  550,",
+                                     {"--formato", "json"});
     ASSERT_EQ(esito.stato, stato::errori) << esito.errori;
     const auto differenze = nlohmann::json::parse(esito.uscita).at("differenze");
     ASSERT_GE(differenze.size(), 2u);
@@ -129,25 +133,21 @@ TEST_F(Confronto, RemovedObjectIsNamedOnItsCellAsJson) {
     EXPECT_EQ(differenze[0].at("oggetto"), differenze[1].at("oggetto"));
 }
 
-// A curve of another radius changes the plan alone: still a difference,
-// told as the metres where the two plans part.
 // The signal at 1850 m (cell 38, as a point at P m stands on cell P / 50 +
 // 1) with its first aspect pair 2 4 made 2 5: its first value, 42, becomes
 // 52, and the line says what the signal becomes in the profile's words.
 TEST_F(Confronto, ChangedObjectGivesItsFieldAndWhatItBecomes) {
-    test::Descrizioni modificate = originali;
-    modificate.treno = sostituito(modificate.treno, "segnale,    1850,   2, 4,", "segnale,    1850,   2, 5,");
-    const Esito esito = confronta(modificate);
+    const Esito esito = con_modifica(false, "segnale,    1850,   2, 4,", "segnale,    1850,   2, 5,");
     EXPECT_EQ(esito.stato, stato::errori) << esito.errori;
     EXPECT_TRUE(esito.uscita.starts_with("a 1850 m (cella 38): segnale s1/d1 ")) << esito.uscita;
     EXPECT_NE(esito.uscita.find(", dato1 da 42 a 52: diventa segnale s1/d1 "), std::string::npos)
         << esito.uscita;
 }
 
+// A curve of another radius changes the plan alone: still a difference,
+// told as the metres where the two plans part.
 TEST_F(Confronto, PlanAloneChangedIsADifference) {
-    test::Descrizioni modificate = originali;
-    modificate.linea = sostituito(modificate.linea, "curvas2,  7000,  2550", "curvas2,  7000,  2500");
-    const Esito esito = confronta(modificate);
+    const Esito esito = con_modifica(true, "curvas2,  7000,  2550", "curvas2,  7000,  2500");
     EXPECT_EQ(esito.stato, stato::errori) << esito.errori;
     EXPECT_TRUE(esito.uscita.starts_with("dal metro ")) << esito.uscita;
     EXPECT_TRUE(esito.uscita.ends_with(": curve del tracciato cambiate\n")) << esito.uscita;
