@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "author/compare.h"
 #include "author/decompile.h"
 #include "author/example.h"
 #include "author/fixes.h"
@@ -160,6 +161,23 @@ constexpr Comando elenco[] = {
                           per plot
 )",
      esegui_decompile},
+    {"confronta",
+     "CARTELLA_A CARTELLA_B | FILE_LINEA_A FILE_TRENO_A FILE_LINEA_B FILE_TRENO_B [--linea NOME] "
+     "[--treno NUMERO] [--formato testo|json]",
+     R"(      confronta due scenari compilati (due cartelle, i file nominati come
+      per plot) o due coppie di descrizioni, compilate in memoria: una riga
+      per ogni differenza di B da A, lungo la linea. Oggetti delle celle
+      (segnali, rallentamenti, cambi di codice, indicatori, cartelli, fermate)
+      in piu', in meno o cambiati, con il campo, da che valore a che valore
+      e dove; i tratti in cui cambiano pendenza, limite di velocita',
+      aderenza o tipo di tratto, da km a km; le stazioni, i testi dei
+      cartelli e le impostazioni della tabella; i metri del tracciato che
+      cambiano. Nulla e stato 0 se sono gli stessi byte, stato 1 se no.
+      --linea, --treno    i nomi dei file compilati, come per plot, o quelli
+                          delle descrizioni, come per compile
+      --formato FORMATO   testo (predefinito) o json
+)",
+     esegui_confronta},
     {"formatta", "FILE... [--controlla]",
      R"(      riscrive ogni FILE, descrizione della linea o del treno, nella sola
       impaginazione delle descrizioni (docs/description-format.md): i valori
@@ -243,7 +261,7 @@ stato di uscita:
       scritti lo stesso, come fa il programma), o avvisi con
       --avvisi-come-errori; con plot e view, un tracciato di un'altra linea
       lasciato fuori dal disegno; con decompile, descrizioni che compilate
-      non danno gli stessi byte
+      non danno gli stessi byte; con confronta, scenari diversi
   2   errore fatale (1250, 1251), file illeggibile, file compilato troncato,
       incoerente o piu' corto della linea piu' corta, uscita che non si puo'
       scrivere, o uso sbagliato

@@ -104,12 +104,6 @@ std::string oggetto(const Cella& cella, const Tabella* tabella) {
     }
 }
 
-// Chainage of the start of cell k, k × 50 m, in km with three decimals.
-std::string km(std::size_t indice) {
-    const std::size_t metri = indice * static_cast<std::size_t>(metri_per_cella);
-    const std::string millesimi = std::to_string(metri % 1000);
-    return std::to_string(metri / 1000) + "." + std::string(3 - millesimi.size(), '0') + millesimi;
-}
 
 // A CSV field in double quotes when it holds a comma, a quote or a line end.
 std::string campo_csv(const std::string& testo) {
@@ -231,6 +225,12 @@ std::string in_csv(const std::array<std::string_view, colonne>& campi) {
 }
 
 }  // namespace
+
+std::string km(std::size_t indice) {
+    const std::size_t metri = indice * static_cast<std::size_t>(metri_per_cella);
+    const std::string millesimi = std::to_string(metri % 1000);
+    return std::to_string(metri / 1000) + "." + std::string(3 - millesimi.size(), '0') + millesimi;
+}
 
 std::string oggetto_della_cella(const Cella& cella, const Tabella* tabella) {
     return oggetto(cella, tabella);

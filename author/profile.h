@@ -30,6 +30,10 @@ std::vector<RigaProfilo> righe_profilo(const std::vector<Cella>& celle, const Ta
 // 2/2"); with the table, stations and signboards are named.
 std::string oggetto_della_cella(const Cella& cella, const Tabella* tabella);
 
+// Chainage of the start of cell k, k x 50 m, in km with three decimals
+// ("1.250").
+std::string km(std::size_t indice);
+
 // The names of those columns in the text form.
 extern const std::array<std::string_view, colonne_profilo> nomi_colonne_profilo;
 

@@ -25,6 +25,7 @@
 
 #include "author/diagnostics.h"
 #include "author/formatting.h"
+#include "author/tool.h"
 #include "author/lsp_server.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"
@@ -59,6 +60,7 @@ const std::map<std::string, double, std::less<>> obiettivi{
     {"compiler/generated/1000000", 1.5},
     {"decompiler/generated/1000000", 3.0},
     {"formatting/generated/1000000", 2.0},
+    {"compare/generated/1000000", 2.0},
     {"tool/compile/generated/1000000", 2.0},
     {"tool/recompile/generated/1000000", 2.0},
     {"tool/check/generated/1000000", 1.5},
@@ -260,7 +262,7 @@ void controllo(benchmark::State& state, const Descrizioni& d, bool con_avvisi) {
     }
 }
 
-// The counters of a case timed in memory against a floor timed in the same
+// The counters of a case timed against a floor timed in the same
 // iterations: the floor's time per iteration and the ratio of the totals.
 void contro_il_pavimento(benchmark::State& state, const Descrizioni& d, double tempo, double tempo_pavimento) {
     state.counters["floor_ms"] = tempo_pavimento * 1e3 / static_cast<double>(state.iterations());
@@ -269,15 +271,15 @@ void contro_il_pavimento(benchmark::State& state, const Descrizioni& d, double t
     state.SetLabel(d.etichetta);
 }
 
-// Decompiling the compiled files of a line, reading them from the folder and
-// proving the descriptions by compiling them again in memory, set against
-// compiling the line into the same folder: here the compiler is the floor.
-// Each iteration times both, the compiler first.
-void decompilatore(benchmark::State& state, const Descrizioni& d) {
+// A case set against compiling the line into a folder: each iteration
+// compiles the line there, timed as the floor, then times `caso` on the
+// folder, which returns why it failed, or nothing.
+void contro_il_compilatore(benchmark::State& state, const Descrizioni& d,
+                           const std::function<const char*(platform::DiskFolder&)>& caso) {
     CartellaTemporanea temporanea;
     platform::DiskFolder cartella(temporanea.percorso());
     const Identita id = identita_scenario();
-    double tempo_decompilatore = 0;
+    double tempo_caso = 0;
     double tempo_compilatore = 0;
     for (auto _ : state) {
         metti_descrizioni(cartella, id, d);
@@ -287,22 +289,55 @@ void decompilatore(benchmark::State& state, const Descrizioni& d) {
         const auto fine_compilatore = Orologio::now();
         ::sync();
         const auto inizio = Orologio::now();
+        const char* fallito = caso(cartella);
+        const auto fine = Orologio::now();
+        if (codice != 0 || fallito != nullptr) {
+            state.SkipWithError(codice != 0 ? "the line compiles with an error code" : fallito);
+            return;
+        }
+        state.SetIterationTime(secondi(fine - inizio));
+        tempo_caso += secondi(fine - inizio);
+        tempo_compilatore += secondi(fine_compilatore - inizio_compilatore);
+    }
+    contro_il_pavimento(state, d, tempo_caso, tempo_compilatore);
+}
+
+// Decompiling the compiled files of a line, reading them from the folder and
+// proving the descriptions by compiling them again in memory; here the
+// compiler is the floor.
+void decompilatore(benchmark::State& state, const Descrizioni& d) {
+    const Identita id = identita_scenario();
+    contro_il_compilatore(state, d, [&id](platform::DiskFolder& cartella) -> const char* {
         Compilati compilati;
         compilati.celle = celle_dai_byte(cartella.read(nome_celle_compilate(id)));
         compilati.tabella = tabella_dai_byte(cartella.read(nome_tabella_compilata(id)));
         compilati.tracciato = tracciato_dai_byte(cartella.read(nome_piano_compilato(id)));
         const bool provata = !prova_decompilazione(compilati, decompila(compilati), id);
-        const auto fine = Orologio::now();
-        if (codice != 0 || !provata) {
-            state.SkipWithError(codice != 0 ? "the line compiles with an error code"
-                                            : "the decompiled descriptions give other bytes");
-            return;
-        }
-        state.SetIterationTime(secondi(fine - inizio));
-        tempo_decompilatore += secondi(fine - inizio);
-        tempo_compilatore += secondi(fine_compilatore - inizio_compilatore);
+        return provata ? nullptr : "the decompiled descriptions give other bytes";
+    });
+}
+
+// `confronta` of the folder the line was compiled into with another holding
+// the same line, the tool's command in-process: both scenarios read and told
+// apart; the compiler is the floor.
+void confronto(benchmark::State& state, const Descrizioni& d) {
+    CartellaTemporanea seconda;
+    platform::DiskFolder altra(seconda.percorso());
+    const Identita id = identita_scenario();
+    metti_descrizioni(altra, id, d);
+    if (compila(altra, id, 1) != 0) {
+        state.SkipWithError("the line compiles with an error code");
+        return;
     }
-    contro_il_pavimento(state, d, tempo_decompilatore, tempo_compilatore);
+    contro_il_compilatore(state, d, [&seconda](platform::DiskFolder& cartella) -> const char* {
+        const std::vector<std::string> comando{"confronta", cartella.path_of(""),
+                                               seconda.percorso().string()};
+        std::ostringstream uscita;
+        std::ostringstream errori;
+        return autore::esegui(comando, uscita, errori) == autore::stato::pulito
+                   ? nullptr
+                   : "the two folders differ";
+    });
 }
 
 // `formatta` on both descriptions in memory, each laid out and proven by
@@ -770,6 +805,10 @@ void registra() {
     caso(RegisterBenchmark(("formatting/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                            [](benchmark::State& state) {
                                impaginazione(state, descrizioni_generate(lunghezza_memoria));
+                           }));
+    caso(RegisterBenchmark(("compare/generated/" + std::to_string(lunghezza_memoria)).c_str(),
+                           [](benchmark::State& state) {
+                               confronto(state, descrizioni_generate(lunghezza_memoria));
                            }));
     for (const Comando comando : {Comando::compile, Comando::check}) {
         const std::string nome = comando == Comando::compile ? "tool/compile/" : "tool/check/";

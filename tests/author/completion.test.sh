@@ -26,7 +26,7 @@ caso() {
     fi
 }
 
-caso "check compile"                             "scenario-tool c"
+caso "check compile confronta"                   "scenario-tool c"
 caso "--help"                                    "scenario-tool --he"
 caso "A_54-.txt A_linea.txt sotto"               "scenario-tool compile "
 caso "A_54.dat A_54.sim sotto"                   "scenario-tool dump "
@@ -41,4 +41,5 @@ caso "-Wno-valori-in-piu -Wno-valori-mancanti"   "scenario-tool compile -Wno-val
 caso "--senza-tracciato"                         "scenario-tool view --senza"
 caso "--senza-margine"                           "scenario-tool plot --senza"
 caso "--stdio"                                   "scenario-tool lsp --s"
+caso "json testo"                                "scenario-tool confronta sotto sotto --formato "
 exit $falliti
