@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -109,11 +110,20 @@ GenereDescrizione genere_descrizione(std::string_view nome, std::string_view tes
 
 Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
     const std::vector<Riga> righe = righe_di(testo);
-    std::vector<std::vector<const CampoLetto*>> campi_per_riga(righe.size());
-    for (const CampoLetto& campo : traccia.campi) {
+    // The fields read again from the trace, line by line, then looked at
+    // through pointers that stay put once every line holds its own.
+    std::vector<std::vector<CampoLetto>> letti(righe.size());
+    for (std::size_t k = 0; k < traccia.size(); ++k) {
+        const CampoLetto campo = traccia[k];
         const auto indice = static_cast<std::size_t>(campo.punto.riga - 1);
         if (indice < righe.size()) {
-            campi_per_riga[indice].push_back(&campo);
+            letti[indice].push_back(campo);
+        }
+    }
+    std::vector<std::vector<const CampoLetto*>> campi_per_riga(righe.size());
+    for (std::size_t i = 0; i < righe.size(); ++i) {
+        for (const CampoLetto& campo : letti[i]) {
+            campi_per_riga[i].push_back(&campo);
         }
     }
 
@@ -136,7 +146,7 @@ Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
                                         "letto come un campo a parte; toglila o scrivila altrove"};
         }
         if (campi.front()->ruolo == RuoloCampo::valore) {
-            return {std::string(testo), numero_riga(i) + "comincia con un valore, \"" + campi.front()->byte +
+            return {std::string(testo), numero_riga(i) + "comincia con un valore, \"" + std::string(campi.front()->byte) +
                                         "\", della parola chiave di una riga prima: a quella riga "
                                         "manca un valore"};
         }
@@ -146,7 +156,7 @@ Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
                                             [](const CampoLetto* c) { return c->ruolo == RuoloCampo::valore; });
         for (std::size_t k = 1; con_valori && k < campi.size(); ++k) {
             if (campi[k]->ruolo != RuoloCampo::valore) {
-                return {std::string(testo), numero_riga(i) + "il campo \"" + campi[k]->byte +
+                return {std::string(testo), numero_riga(i) + "il campo \"" + std::string(campi[k]->byte) +
                                             "\" e' letto come parola chiave: la riga ha un valore "
                                             "in piu'"};
             }
@@ -217,7 +227,11 @@ struct Esito {
 
 struct Lettura {
     Esito esito;
-    TracciaLettura traccia;
+    // The traces hold the bytes their fields point into: kept where they
+    // were made, never moved.
+    std::unique_ptr<TracceLettura> tracce = std::make_unique<TracceLettura>();
+    const TracciaLettura& traccia() const { return linea ? tracce->linea : tracce->treno; }
+    bool linea = true;
     std::optional<Segnalazione> errore;  // the first error of the file itself
 };
 
@@ -235,13 +249,14 @@ Lettura leggi(std::string_view testo, GenereDescrizione genere) {
     const Identita id = identita_scenario();
     const std::string compagna = compagna_di(genere);
     const bool linea = genere == GenereDescrizione::linea;
-    TracceLettura tracce;
+    Lettura lettura;
+    lettura.linea = linea;
+    TracceLettura& tracce = *lettura.tracce;
     // The curve lines are read and measured, but the plan is not laid: it
     // follows from the fields read alone, which the proof compares one by one.
     const Compilazione compilazione =
         compila(linea ? testo : std::string_view(compagna), linea ? std::string_view(compagna) : testo, id, 1,
                 nullptr, &tracce, ModoPiano::misurato);
-    Lettura lettura;
     for (const std::string& nome : file_compilati(compilazione, id)) {
         lettura.esito.file.emplace_back(nome, compilazione.cartella.read(nome));
     }
@@ -255,8 +270,9 @@ Lettura leggi(std::string_view testo, GenereDescrizione genere) {
         }
     }
     lettura.esito.fatale = compilazione.fatale;
-    lettura.traccia = std::move(linea ? tracce.linea : tracce.treno);
-    for (const CampoLetto& campo : lettura.traccia.campi) {
+    const TracciaLettura& traccia = lettura.traccia();
+    for (std::size_t k = 0; k < traccia.size(); ++k) {
+        const CampoLetto campo = traccia[k];
         // A keyword field loses the blanks after it in the layout; they were
         // never part of a keyword.
         const std::string_view byte =
@@ -268,13 +284,14 @@ Lettura leggi(std::string_view testo, GenereDescrizione genere) {
 
 // Where the reading of the text stopped on an error, if it did.
 std::optional<std::string> lettura_fermata(const Lettura& lettura) {
-    if (lettura.traccia.oltre_la_fine) {
+    const TracciaLettura& traccia = lettura.traccia();
+    if (traccia.oltre_la_fine()) {
         return "la lettura chiede un campo oltre la fine del file";
     }
-    for (const CampoLetto& campo : lettura.traccia.campi) {
-        if (campo.fuori_misura) {
+    for (std::size_t k = 0; k < traccia.size(); ++k) {
+        if (const CampoLetto campo = traccia[k]; campo.fuori_misura) {
             return numero_riga(static_cast<std::size_t>(campo.punto.riga - 1)) + "la lettura si ferma su \"" +
-                   campo.byte + "\", un numero fuori misura";
+                   std::string(campo.byte) + "\", un numero fuori misura";
         }
     }
     if (const std::optional<Segnalazione>& errore = lettura.errore) {
@@ -293,7 +310,7 @@ Formattazione formatta(std::string_view testo, GenereDescrizione genere) {
     if (std::optional<std::string> fermata = lettura_fermata(prima)) {
         return {std::string(testo), std::move(fermata)};
     }
-    Formattazione una = impagina(testo, prima.traccia);
+    Formattazione una = impagina(testo, prima.traccia());
     if (una.motivo || una.testo == testo) {
         return una;
     }
@@ -301,7 +318,7 @@ Formattazione formatta(std::string_view testo, GenereDescrizione genere) {
     if (dopo.esito != prima.esito) {
         return {std::string(testo), "impaginata, compilerebbe in altro modo"};
     }
-    if (impagina(una.testo, dopo.traccia).testo != una.testo) {
+    if (impagina(una.testo, dopo.traccia()).testo != una.testo) {
         return {std::string(testo), "impaginata una seconda volta, cambierebbe ancora"};
     }
     return una;
