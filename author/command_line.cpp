@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "author/tool.h"
+#include "author/spelling.h"
 #include "platform/disk_folder.h"
 
 namespace scenario::autore {
@@ -33,8 +34,13 @@ Argomenti separa(std::span<const std::string> argomenti, std::string_view comand
                                           [&](const Opzione& o) { return o.nome == argomento; });
         if (opzione == ammesse.end()) {
             if (argomento.size() > 1 && argomento.front() == '-') {
-                throw ErroreUso("opzione sconosciuta per " + std::string(comando) + ": " +
-                                argomento);
+                std::vector<std::string_view> nomi;
+                for (const Opzione& o : ammesse) {
+                    nomi.push_back(o.nome);
+                }
+                const std::string_view forse = il_piu_vicino(argomento, nomi);
+                throw ErroreUso("opzione sconosciuta per " + std::string(comando) + ": " + argomento +
+                                (forse.empty() ? "" : "; forse " + std::string(forse) + "?"));
             }
             separati.file.push_back(argomento);
             continue;

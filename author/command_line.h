@@ -58,6 +58,12 @@ Argomenti separa(std::span<const std::string> argomenti, std::string_view comand
 // or the first argument in excess.
 void richiedi_file(const Argomenti& argomenti, std::initializer_list<std::string_view> nomi);
 
+class SceltaAvvisi;
+
+// Turns on or off the warnings of "-Wnome" or "-Wno-nome"; ErroreUso for a
+// name of no warning, with the name most likely meant.
+void applica_avviso(SceltaAvvisi& scelta, const std::string& opzione);
+
 // A name the compiled files are named from: not empty, and no folder in it;
 // ErroreUso saying why otherwise.
 std::string nome_valido(std::string_view opzione, const std::string& valore);

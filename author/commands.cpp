@@ -5,6 +5,7 @@
 
 #include "author/decompile.h"
 #include "author/example.h"
+#include "author/fixes.h"
 #include "author/inspection.h"
 #include "author/lsp_server.h"
 #include "author/tool.h"
@@ -41,11 +42,10 @@ constexpr Comando elenco[] = {
       --linea NOME        nome della linea, da cui prendono nome i file
                           compilati; senza "/" ne' "\". Predefinito: il NOME
                           dei file delle descrizioni quando si chiamano
-                          NOME_linea.txt e NOME_NUMERO-.txt, altrimenti
-                          "Metropolitana di Orvalla Linea A Corvesca-Sarvedano"
+                          NOME_linea.txt e NOME_NUMERO-.txt; con altri nomi
+                          --linea e --treno vanno dati
       --treno NUMERO      numero del treno; senza "/" ne' "\". Predefinito:
-                          il NUMERO dei file delle descrizioni, come sopra,
-                          altrimenti "54"
+                          il NUMERO dei file delle descrizioni, come sopra
       --senza-tracciato   compila senza tracciato: le righe delle curve non
                           sono lette e il file del tracciato non e' scritto
       -WNOME, -Wno-NOME   da' o non da' gli avvisi di quel NOME (tutti sono
@@ -63,6 +63,15 @@ constexpr Comando elenco[] = {
       nulla; le altre opzioni come per compile.
 )",
      esegui_check},
+    {"correggi", "FILE_LINEA FILE_TRENO [--senza-tracciato] [-WNOME] [-Wno-NOME]",
+     R"(      applica alle due descrizioni le correzioni dei loro avvisi, quelle
+      sicure (una parola chiave scritta male con una sola parola vicina, le
+      maiuscole di una parola chiave che va in minuscolo, una tabulazione al
+      posto di uno spazio, una lettera UTF-8 che ha il suo byte, il "[fine]"
+      mancante), e dice ciascuna; un file da correggere e' sostituito per
+      intero, come compile sostituisce i suoi. Le opzioni come per check.
+)",
+     esegui_correggi},
     {"dump", "FILE [--json]",
      R"(      scrive un file compilato in chiaro: un record per riga, ogni campo con
       il suo nome. Il file e' riconosciuto dal nome: NOME_linea.dat e' il
@@ -192,14 +201,16 @@ piu' 64 MiB. Un file compilato e' sostituito solo quando il nuovo e' completo
 e scritto sul disco; i tre file di una compilazione cambiano insieme.
 
 I file FILE_LINEA e FILE_TRENO non sono mai cambiati ne' cancellati: il
-compilatore lavora su copie in una cartella sua.
+compilatore lavora su copie in una cartella sua. Solo correggi li riscrive.
 
 check e compile scrivono errori, note e avvisi cosi', nell'ordine dei file,
 con la riga e la colonna (da 1, in byte) del campo di cui parlano:
   FILE:RIGA:COLONNA: errore CODICE: SIGNIFICATO (posizione N m)
   FILE:RIGA:COLONNA: nota: CHE COSA NON E' STATO LETTO
   FILE:RIGA:COLONNA: avviso: SIGNIFICATO [-WNOME]
-e in fondo quanti errori e avvisi. L'ultima riga di errore e' il codice
+  FILE:RIGA:COLONNA: correzione: 'PRIMA' diventa 'DOPO'
+e in fondo quanti errori e avvisi. Una correzione segue l'avviso che ripara,
+dove quello che si voleva scrivere non e' in dubbio; correggi le applica. L'ultima riga di errore e' il codice
 della compilazione; gli errori fatali (1250, 1251) sono alla riga che ha
 messo l'oggetto della cella 1, nella descrizione da cui viene (senza riga
 se la cella 1 e' vuota). Un avviso dice dove la descrizione e' letta diversamente da come appare (valori in

@@ -34,6 +34,11 @@ using Tabella = std::array<Voce, voce::numero>;
 // become '?'.
 std::string nome_leggibile(std::string_view nome);
 
+// Any text of the descriptions' single-byte set in UTF-8, as `nome_leggibile`
+// makes it but keeping tabs and line ends, which JSON escapes: for messages
+// that quote a description's bytes.
+std::string testo_leggibile(std::string_view byte);
+
 // ---- what the compiled files tell of the line --------------------------------
 
 // The stations of the table: entries from 1 upwards up to the first unused

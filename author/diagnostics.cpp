@@ -65,6 +65,7 @@ std::string numero(int64_t n) {
     return std::to_string(n);
 }
 
+
 std::string_view nome_tipo_cella(uint8_t tipo) {
     switch (tipo) {
         case tipo_cella::segnale: return "un segnale";
@@ -271,6 +272,7 @@ private:
     std::string chi_occupa(int32_t codice_errore, const Letta& letta, const RigaChiave& riga,
                            const CampoLetto& campo_errore) const;
     std::string causa(const Segnalazione& s, const Letta& letta, PuntoTesto& punto) const;
+    std::string troppo_vicina(const RigaChiave& riga) const;
     void dalla_posa(int32_t codice_errore, int32_t posizione, Diagnostica& d) const;
     bool ripetuto(std::size_t indice) const;
 
@@ -383,8 +385,8 @@ std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoT
                 const RigaChiave& riga = letta.giudizio.righe.back();
                 testo += ": '" + std::string(riga.parola->scritta) + "' della riga " +
                          numero(letta.campo(riga.chiave).punto.riga) + " prende " +
-                         numero(static_cast<int64_t>(riga.parola->campi.size())) +
-                         " valori e il file ne ha " + numero(static_cast<int64_t>(riga.valori.size()));
+                         conta_valori(riga.parola->campi.size()) + " e il file ne ha " +
+                         numero(static_cast<int64_t>(riga.valori.size()));
             }
             break;
         case CausaLettura::velocita_fuori_misura:
@@ -395,6 +397,43 @@ std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoT
             break;
         default:
             break;
+    }
+    return testo;
+}
+
+// Code 22: where the zone of the station before ends, and the first
+// position (a multiple of 50) that keeps this station's zone far enough from
+// it; stations given in the wrong order are told so.
+std::string Costruttore::troppo_vicina(const RigaChiave& riga) const {
+    const RigaChiave* precedente = nullptr;
+    for (const RigaChiave& r : treno_.giudizio.righe) {
+        if (&r == &riga) {
+            break;
+        }
+        if (r.parola->scritta == "stazione" && r.valori.size() == r.parola->campi.size()) {
+            precedente = &r;
+        }
+    }
+    if (precedente == nullptr) {
+        return {};
+    }
+    const auto zona = [this](const RigaChiave& r) {
+        const auto v = [&](std::size_t k) { return static_cast<int32_t>(treno_.valore(r, k)); };
+        return codifica::zona_stazione(v(1), v(0), v(2), v(5));
+    };
+    const int64_t posizione = treno_.valore(riga, 0);
+    const int64_t posizione_precedente = treno_.valore(*precedente, 0);
+    const int64_t fine_precedente = zona(*precedente).fine;
+    const int64_t scarto = fine_precedente + codifica::spazio_tra_stazioni - zona(riga).inizio;
+    const int64_t prima_ammessa = (posizione + scarto + metri_per_cella - 1) / metri_per_cella * metri_per_cella;
+    std::string testo = ": la zona della stazione precedente, della riga " +
+                        numero(treno_.campo(precedente->chiave).punto.riga) + ", finisce a " +
+                        numero(fine_precedente) + " m; la prima posizione ammessa per questa e' " +
+                        numero(prima_ammessa) + " m";
+    if (posizione < posizione_precedente) {
+        testo += "; le due stazioni sono scritte in ordine inverso (questa a " + numero(posizione) +
+                 " m dopo quella a " + numero(posizione_precedente) +
+                 " m): vanno in ordine lungo la linea";
     }
     return testo;
 }
@@ -444,9 +483,13 @@ Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
                 occupante = chi_occupa(s.codice, letta, *riga, letta.campo(riga->chiave));
             }
             [[fallthrough]];
+        case codice::stazioni_vicine:
+            if (s.codice == codice::stazioni_vicine && riga != nullptr && nel_treno) {
+                occupante = troppo_vicina(*riga);
+            }
+            [[fallthrough]];
         case codice::stazione_non_multipla:
         case codice::fuori_linea:
-        case codice::stazioni_vicine:
             if (riga != nullptr && !riga->valori.empty()) {
                 punto = letta.campo(riga->valori.front()).punto;
             }
@@ -461,8 +504,18 @@ Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
                 punto = letta.campo(riga->valori[1]).punto;
             }
             break;
-        case codice::ripetizione_senza_codici:
         case codice::curva_non_valida:
+            // Refused with its position when it runs past the plan; without
+            // one when its keyword has no class or the laying passed the
+            // plan's last metre.
+            messaggio += riga != nullptr && !s.posizione && riga->parola->scritta == "curvad1" &&
+                                 !std::any_of(letta.campo(riga->chiave).byte.begin(),
+                                              letta.campo(riga->chiave).byte.end(),
+                                              [](char c) { return c >= '1' && c <= '6'; })
+                             ? ": la parola chiave non ha una cifra da 1 a 6"
+                             : ": la curva va oltre la fine del tracciato";
+            [[fallthrough]];
+        case codice::ripetizione_senza_codici:
         case codice::troppe_stazioni:
         case codice::stazione_all_origine:
             if (riga != nullptr) {
@@ -692,6 +745,38 @@ std::string in_riga(const Diagnostica& d) {
     testo += ": " + d.messaggio;
     if (d.gravita == Gravita::avviso) {
         testo += " [-W" + d.codice + "]";
+    }
+    return testo;
+}
+
+std::string conta_valori(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " valore" : " valori");
+}
+
+std::string in_vista(std::string_view byte) {
+    std::string testo(1, '\'');
+    for (const char c : byte) {
+        switch (c) {
+            case '\t': testo += "\\t"; break;
+            case '\r': testo += "\\r"; break;
+            case '\n': testo += "\\n"; break;
+            default: testo += c;
+        }
+    }
+    testo += '\'';
+    return testo;
+}
+
+std::string in_parole(const Correzione& c) {
+    return c.prima.empty() ? "aggiungere " + in_vista(c.testo)
+                           : in_vista(c.prima) + " diventa " + in_vista(c.testo);
+}
+
+std::string in_righe_correzioni(const Diagnostica& d) {
+    std::string testo;
+    for (const Correzione& c : d.correzioni) {
+        testo += d.file + ":" + numero(c.inizio.riga) + ":" + numero(c.inizio.colonna) +
+                 ": correzione: " + in_parole(c) + "\n";
     }
     return testo;
 }

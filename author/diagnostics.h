@@ -19,6 +19,10 @@
 // - `codice` is the error's number ("25") or the warning's name
 //   ("valori-mancanti"), the same as in the author's guide's tables; a note has
 //   the code of the error it follows.
+// - A warning carries fixes only where what was meant is beyond doubt (a
+//   misspelt keyword with one close match, capitals in an exact-case
+//   keyword, a tab for a blank, a UTF-8 letter of the single-byte set, a
+//   missing "[fine]"); applied, they remove that warning and add none.
 // - The names of warnings, the numbers of errors and the members below stay
 //   as they are; new members and new warning kinds may be added.
 
@@ -36,6 +40,18 @@ namespace scenario::autore {
 
 enum class Gravita : uint8_t { errore, avviso, nota };
 
+// A fix the author very likely meant: the bytes from `inizio` up to `fine`
+// (the same point for an insertion) replaced with `testo`. `prima` holds the
+// bytes it replaces, so that a fix is never applied to a file that changed.
+struct Correzione {
+    PuntoTesto inizio;
+    PuntoTesto fine;
+    std::string prima;
+    std::string testo;
+
+    bool operator==(const Correzione&) const = default;
+};
+
 struct Diagnostica {
     std::string file;
     int32_t riga = 0;
@@ -43,6 +59,7 @@ struct Diagnostica {
     Gravita gravita = Gravita::errore;
     std::string codice;     // an error's number or a warning's name
     std::string messaggio;  // the whole message, without the code
+    std::vector<Correzione> correzioni = {};  // applied together, they mend what it tells
 
     bool operator==(const Diagnostica&) const = default;
 };
@@ -90,5 +107,19 @@ std::string_view nome_gravita(Gravita gravita);
 // "FILE:LINE:COL: avviso: MESSAGE [-Wname]", "FILE:LINE:COL: errore 8:
 // MESSAGE", "FILE:LINE:COL: nota: MESSAGE"; without a line, "FILE: ...".
 std::string in_riga(const Diagnostica& diagnostica);
+
+// "1 valore", "2 valori".
+std::string conta_valori(std::size_t n);
+
+// Bytes between single quotes, tabs and line ends written as \t, \r, \n.
+std::string in_vista(std::string_view byte);
+
+// "'segnal' diventa 'segnale'", "aggiungere '\r\n[fine]'".
+std::string in_parole(const Correzione& correzione);
+
+// One line for each fix of the diagnostic, each ended by a line end:
+// "FILE:LINE:COL: correzione: 'segnal' diventa 'segnale'", or "... aggiungere
+// '\r\n[fine]'" for an insertion; "" without fixes.
+std::string in_righe_correzioni(const Diagnostica& diagnostica);
 
 }  // namespace scenario::autore

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "author/compiled_input.h"
 #include "author/diagnostics.h"
 
 namespace scenario::autore::lsp {
@@ -19,14 +20,16 @@ Gravita gravita_di(autore::Gravita gravita) {
     }
 }
 
+// The message decoded from the descriptions' single-byte set that it quotes.
 std::string messaggio(const autore::Diagnostica& d) {
+    const std::string testo = testo_leggibile(d.messaggio);
     switch (d.gravita) {
     case autore::Gravita::errore:
-        return "errore " + d.codice + ": " + d.messaggio;
+        return "errore " + d.codice + ": " + testo;
     case autore::Gravita::avviso:
-        return d.messaggio + " [-W" + d.codice + "]";
+        return testo + " [-W" + d.codice + "]";
     default:
-        return d.messaggio;
+        return testo;
     }
 }
 

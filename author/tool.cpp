@@ -12,6 +12,7 @@
 #include "author/commands.h"
 #include "author/diagnostic_output.h"
 #include "author/diagnostics.h"
+#include "author/spelling.h"
 #include "author/view.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
@@ -33,6 +34,22 @@ struct Richiesta {
     FormatoDiagnostiche formato = FormatoDiagnostiche::testo;
 };
 
+// The line and train the compiled files are named after: those of --linea
+// and --treno, or those the descriptions' names give when they are named as
+// the program names a pair. Never this scenario's own by default: its files
+// would replace those of the real scenario in a simulator's folder.
+Identita identita_richiesta(const Argomenti& argomenti) {
+    const fs::path linea(argomenti.file[0]);
+    const fs::path treno(argomenti.file[1]);
+    const auto dai_nomi = identita_dai_nomi(linea.filename().string(), treno.filename().string());
+    const Identita id = identita_da(argomenti, dai_nomi.value_or(identita_scenario()));
+    if (!dai_nomi && !(argomenti.ha("--linea") && argomenti.ha("--treno"))) {
+        throw ErroreUso("i nomi dei file non dicono la linea e il treno (NOME_linea.txt e "
+                        "NOME_NUMERO-.txt): vanno dati con --linea NOME e --treno NUMERO");
+    }
+    return id;
+}
+
 Richiesta analizza(std::string_view comando, std::span<const std::string> resto) {
     Richiesta richiesta;
     richiesta.scrive = comando == "compile";
@@ -43,9 +60,7 @@ Richiesta analizza(std::string_view comando, std::span<const std::string> resto)
     for (const std::string& argomento : resto) {
         solo_file = solo_file || argomento == "--";
         if (!solo_file && argomento.starts_with("-W")) {
-            if (!richiesta.avvisi.applica(argomento)) {
-                throw ErroreUso("avviso sconosciuto \"" + argomento + "\"");
-            }
+            applica_avviso(richiesta.avvisi, argomento);
         } else {
             altri.push_back(argomento);
         }
@@ -69,13 +84,7 @@ Richiesta analizza(std::string_view comando, std::span<const std::string> resto)
     }
     richiedi_file(argomenti, {"FILE_LINEA", "FILE_TRENO"});
     richiesta.file = argomenti.file;
-    // Descriptions named as the program names a pair give the compiled files
-    // their line and train, unless the options say otherwise.
-    const fs::path linea(richiesta.file[0]);
-    const fs::path treno(richiesta.file[1]);
-    richiesta.id = identita_da(argomenti, identita_dai_nomi(linea.filename().string(),
-                                                            treno.filename().string())
-                                              .value_or(identita_scenario()));
+    richiesta.id = identita_richiesta(argomenti);
     if (const std::string* cartella = argomenti.valore("-o")) {
         richiesta.cartella = fs::path(*cartella);
     }
@@ -134,6 +143,7 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
         case FormatoDiagnostiche::testo:
             for (const Diagnostica& d : diagnostiche.elenco) {
                 errori << in_riga(d) << '\n';
+                errori << in_righe_correzioni(d);
             }
             break;
         case FormatoDiagnostiche::json:
@@ -169,6 +179,23 @@ int scritto(int stato_comando, std::ostream& uscita, std::ostream& errori) {
 }
 
 }  // namespace
+
+void applica_avviso(SceltaAvvisi& scelta, const std::string& opzione) {
+    if (scelta.applica(opzione)) {
+        return;
+    }
+    std::string messaggio = "avviso sconosciuto \"" + opzione + "\"";
+    const bool spegne = opzione.starts_with("-Wno-");
+    const std::string_view nome = std::string_view(opzione).substr(spegne ? 5 : 2);
+    std::vector<std::string_view> nomi;
+    for (const VoceAvviso& voce : avvisi) {
+        nomi.push_back(voce.nome);
+    }
+    if (const std::string_view forse = il_piu_vicino(nome, nomi); !forse.empty()) {
+        messaggio += "; forse " + std::string(spegne ? "-Wno-" : "-W") + std::string(forse) + "?";
+    }
+    throw ErroreUso(messaggio);
+}
 
 int esegui_compile(std::span<const std::string> argomenti, std::ostream& uscita,
                    std::ostream& errori) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
 #include <string>
 
+#include "author/spelling.h"
 #include "compiler/encodings.h"
 
 namespace scenario::autore {
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int commenti_generale = 10;  // comment fields passed over in a row, general section
 constexpr int commenti_altrove = 2;
+constexpr int32_t cella_riservata = 1;  // the compiled files' marker and check code
 
 std::string_view senza_spazi(std::string_view testo) {
     const auto inizio = testo.find_first_not_of(' ');
@@ -40,28 +43,35 @@ std::string citato(std::string_view testo) {
     return uscita;
 }
 
-// Edits (insertion, deletion, change, swap of two neighbours) from a to b.
-std::size_t distanza(std::string_view a, std::string_view b) {
-    const std::size_t n = b.size();
-    std::vector<std::size_t> due_fa(n + 1);
-    std::vector<std::size_t> prima(n + 1);
-    std::vector<std::size_t> ora(n + 1);
-    for (std::size_t j = 0; j <= n; ++j) {
-        prima[j] = j;
+// The fix that writes `testo` over `prima`, the bytes found at `inizio`.
+Correzione sostituzione(PuntoTesto inizio, std::string_view prima, std::string_view testo) {
+    return {inizio,
+            {inizio.riga, inizio.colonna + static_cast<int32_t>(prima.size())},
+            std::string(prima),
+            std::string(testo)};
+}
+
+bool intero(std::string_view testo) {
+    if (!testo.empty() && (testo.front() == '-' || testo.front() == '+')) {
+        testo.remove_prefix(1);
     }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        ora[0] = i;
-        for (std::size_t j = 1; j <= n; ++j) {
-            const std::size_t cambio = a[i - 1] == b[j - 1] ? 0 : 1;
-            ora[j] = std::min({prima[j] + 1, ora[j - 1] + 1, prima[j - 1] + cambio});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                ora[j] = std::min(ora[j], due_fa[j - 2] + 1);
-            }
-        }
-        due_fa = prima;
-        prima = ora;
+    return !testo.empty() && testo.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A blank for each tab of a number's field, when the tabs stand only before
+// or after its digits: then the number was plainly meant.
+std::vector<Correzione> tabulazioni_in_spazi(const CampoLetto& valore) {
+    std::string con_spazi = valore.byte;
+    std::replace(con_spazi.begin(), con_spazi.end(), '\t', ' ');
+    if (!intero(senza_spazi(con_spazi))) {
+        return {};
     }
-    return prima[n];
+    std::vector<Correzione> correzioni;
+    for (std::size_t i = valore.byte.find('\t'); i != std::string::npos; i = valore.byte.find('\t', i + 1)) {
+        correzioni.push_back(sostituzione({valore.punto.riga, valore.punto.colonna + static_cast<int32_t>(i)},
+                                          "\t", " "));
+    }
+    return correzioni;
 }
 
 // Whether the text holds a UTF-8 sequence of two bytes or more.
@@ -86,6 +96,33 @@ bool con_utf8(std::string_view testo) {
     return false;
 }
 
+// Each UTF-8 letter of a text field written as its byte of the single-byte
+// set (Latin-1), when every one has such a byte and the field then holds no
+// UTF-8 sequence left; none otherwise.
+std::vector<Correzione> lettere_in_un_byte(const CampoLetto& valore) {
+    constexpr uint8_t latino_1 = 0xC2;  // the lead bytes of U+0080 to U+00FF
+    constexpr uint8_t latino_2 = 0xC3;
+    constexpr uint8_t primo_stampabile = 0xA0;
+    std::vector<Correzione> correzioni;
+    std::string corretto;
+    const std::string& byte = valore.byte;
+    for (std::size_t i = 0; i < byte.size(); ++i) {
+        const auto c = static_cast<uint8_t>(byte[i]);
+        const auto dopo = i + 1 < byte.size() ? static_cast<uint8_t>(byte[i + 1]) : uint8_t{0};
+        const bool continuazione = dopo >= 0x80 && dopo <= 0xBF;
+        if ((c == latino_1 && continuazione && dopo >= primo_stampabile) || (c == latino_2 && continuazione)) {
+            const auto lettera = static_cast<char>(c == latino_1 ? dopo : dopo + 0x40);
+            correzioni.push_back(sostituzione({valore.punto.riga, valore.punto.colonna + static_cast<int32_t>(i)},
+                                              byte.substr(i, 2), std::string(1, lettera)));
+            corretto.push_back(lettera);
+            ++i;
+        } else {
+            corretto.push_back(byte[i]);
+        }
+    }
+    return con_utf8(corretto) ? std::vector<Correzione>{} : correzioni;
+}
+
 class Giudice {
 public:
     Giudice(const LetturaGiudicata& lettura, const SceltaAvvisi& scelta)
@@ -96,10 +133,12 @@ public:
 private:
     enum class Stato { prima, generale, caratteristiche, treno };
 
-    void avvisa(Avviso avviso, PuntoTesto punto, std::string messaggio) {
+    void avvisa(Avviso avviso, PuntoTesto punto, std::string messaggio,
+                std::vector<Correzione> correzioni = {}) {
         if (scelta_.attivo(avviso)) {
             uscita_.push_back({std::string(l_.file), punto.riga, punto.colonna, Gravita::avviso,
-                               std::string(voce_avviso(avviso).nome), std::move(messaggio)});
+                               std::string(voce_avviso(avviso).nome), std::move(messaggio),
+                               std::move(correzioni)});
         }
     }
 
@@ -121,7 +160,14 @@ private:
     std::size_t chiave(std::size_t i);
     std::size_t valori(const ParolaChiave& parola, std::size_t i, std::size_t j);
     void non_letta(const CampoLetto& campo);
-    void controlla(const ParolaChiave& parola, const std::vector<const CampoLetto*>& valori);
+    void controlla(const ParolaChiave& parola, const CampoLetto& chiave,
+                   const std::vector<const CampoLetto*>& valori);
+    void in_cella(const CampoLetto& posizione, std::string_view cosa);
+    void cifra(const ParolaChiave& parola, const std::vector<const CampoLetto*>& valori,
+               std::size_t alta, std::size_t bassa, int64_t base, std::string_view conto);
+    void ora_del_giorno(const std::vector<const CampoLetto*>& valori, std::size_t ore,
+                        bool di_stazione);
+    void senso_della_curva(const CampoLetto& chiave);
     void maiuscole(const CampoLetto& campo, const ParolaChiave& parola);
     void in_ordine(const ParolaChiave& parola, const CampoLetto& posizione);
     void conservato(const CampoLetto& campo, std::string_view cosa, int64_t voluto,
@@ -139,6 +185,7 @@ private:
     bool avvisato_dopo_fine_ = false;
     std::map<std::string_view, int64_t> ultima_posizione_;
     std::optional<int64_t> fine_curva_;
+    std::optional<int64_t> orario_precedente_;  // of the last station with a time, in seconds
 };
 
 Giudizio Giudice::giudica() {
@@ -221,8 +268,7 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
         const CampoLetto& valore = campi_[j];
         if (valore.punto.riga != chiave.punto.riga) {
             avvisa(Avviso::valori_mancanti, chiave.punto,
-                   citato(chiave.byte) + " prende " + std::to_string(n) +
-                       " valori, la sua riga ne ha " + std::to_string(k) + ": " +
+                   citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha " + std::to_string(k) + ": " +
                        std::string(parola.campi[k].nome) + " e i seguenti sono presi dalla riga " +
                        std::to_string(valore.punto.riga));
             return j + (n - k) > campi_.size() ? campi_.size() : j + (n - k);
@@ -234,7 +280,8 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                 avvisa(Avviso::testo_non_a_un_byte, valore.punto,
                        citato(valore.byte) +
                            " ha caratteri UTF-8 di piu' byte: il simulatore mostra ogni byte "
-                           "come una lettera");
+                           "come una lettera",
+                       lettere_in_un_byte(valore));
             }
         } else if (!valore.numero_pulito && !valore.fuori_misura) {
             const bool tab = valore.tabulazione;
@@ -242,7 +289,8 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                    (valore.byte.empty() ? std::string("valore vuoto") : citato(valore.byte)) +
                        (tab ? " ha una tabulazione: non e' un numero" : " non e' un numero intero") +
                        " (" + std::string(atteso.nome) + " di " + citato(chiave.byte) +
-                       "): e' letto come 0");
+                       "): e' letto come 0",
+                   tab ? tabulazioni_in_spazi(valore) : std::vector<Correzione>{});
         }
     }
     if (letti.size() == n) {
@@ -250,7 +298,7 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
         // nothing of the line was kept, so nothing of it was kept wrong.
         if (std::none_of(letti.begin(), letti.end(),
                          [](const CampoLetto* valore) { return valore->fuori_misura; })) {
-            controlla(parola, letti);
+            controlla(parola, chiave, letti);
         }
         // What follows on the same line is read as keyword fields; a comma
         // that ends the line leaves only an empty one, which reads as nothing.
@@ -266,8 +314,8 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
                            citato(campi_[j].byte) + " e' letto come parola chiave");
             } else {
                 avvisa(Avviso::valori_in_piu, campi_[j].punto,
-                       citato(chiave.byte) + " prende " + std::to_string(n) +
-                           " valori, la sua riga ne ha di piu': " + citato(campi_[j].byte) +
+                       citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha di piu': " +
+                           citato(campi_[j].byte) +
                            " e i seguenti sono letti come parole chiave");
             }
         }
@@ -305,10 +353,15 @@ void Giudice::non_letta(const CampoLetto& campo) {
         }
     }
     std::string messaggio = nome + " non contiene nessuna parola chiave: la riga non e' letta";
-    if (const std::string_view forse = parola_vicina(campo.byte, l_.descrizione); !forse.empty()) {
-        messaggio += "; forse '" + std::string(forse) + "'?";
+    const std::vector<std::string_view> vicine = parole_vicine(campo.byte, l_.descrizione);
+    std::vector<Correzione> correzioni;
+    if (!vicine.empty()) {
+        messaggio += "; forse '" + std::string(vicine.front()) + "'?";
     }
-    avvisa(Avviso::parola_sconosciuta, campo.punto, std::move(messaggio));
+    if (vicine.size() == 1) {
+        correzioni.push_back(sostituzione(campo.punto, senza_spazi(campo.byte), vicine.front()));
+    }
+    avvisa(Avviso::parola_sconosciuta, campo.punto, std::move(messaggio), std::move(correzioni));
 }
 
 // Names only the words written with capitals, at the first of them.
@@ -325,14 +378,18 @@ void Giudice::maiuscole(const CampoLetto& campo, const ParolaChiave& parola) {
     }
     std::sort(sbagliate.begin(), sbagliate.end());
     std::string parole;
+    std::vector<Correzione> correzioni;
     for (const auto& [dove, voluta] : sbagliate) {
         parole += (parole.empty() ? "\"" : " e \"") + std::string(voluta) + "\"";
+        correzioni.push_back(sostituzione({campo.punto.riga, campo.punto.colonna + static_cast<int32_t>(dove)},
+                                          std::string_view(campo.byte).substr(dove, voluta.size()), voluta));
     }
     const PuntoTesto punto{campo.punto.riga,
                            campo.punto.colonna + static_cast<int32_t>(sbagliate.front().first)};
     avvisa(Avviso::maiuscole, punto,
            citato(campo.byte) + " non e' letta: " + parole +
-               (sbagliate.size() == 1 ? " va scritta" : " vanno scritte") + " in minuscolo");
+               (sbagliate.size() == 1 ? " va scritta" : " vanno scritte") + " in minuscolo",
+           std::move(correzioni));
 }
 
 void Giudice::in_ordine(const ParolaChiave& parola, const CampoLetto& posizione) {
@@ -356,7 +413,120 @@ void Giudice::conservato(const CampoLetto& campo, std::string_view cosa, int64_t
     }
 }
 
-void Giudice::controlla(const ParolaChiave& parola,
+// A position the compiler takes to its cell: one not on a cell's start
+// gives the simulator the cell of the start before it; one of cell 1 lies
+// where the compiled files keep their marker and check code.
+void Giudice::in_cella(const CampoLetto& posizione, std::string_view cosa) {
+    const auto metri = static_cast<int32_t>(posizione.valore);
+    const int32_t cella = cella_punto(metri);
+    if (cella == cella_riservata) {
+        avvisa(Avviso::cella_riservata, posizione.punto,
+               std::string(cosa) + " a " + std::to_string(metri) +
+                   " m sta sulla cella 1, dove i file compilati scrivono il contrassegno e il "
+                   "codice di controllo: la prima posizione libera e' " +
+                   std::to_string(metri_per_cella) + " m");
+    } else if (metri > 0 && metri % metri_per_cella != 0) {
+        avvisa(Avviso::arrotondato, posizione.punto,
+               std::string(cosa) + " a " + std::to_string(metri) + " m e' posto nella cella " +
+                   std::to_string(cella) + ", come a " +
+                   std::to_string(metri - metri % metri_per_cella) + " m");
+    }
+}
+
+// Two values kept as one number, alta x base + bassa: a `bassa` outside 0 to
+// base - 1 passes into the digit of `alta`, and the number reads back as
+// other values.
+void Giudice::cifra(const ParolaChiave& parola, const std::vector<const CampoLetto*>& valori,
+                    std::size_t alta, std::size_t bassa, int64_t base, std::string_view conto) {
+    const int64_t a = valori[alta]->valore;
+    const int64_t b = valori[bassa]->valore;
+    if (b >= 0 && b < base) {
+        return;
+    }
+    const int64_t numero = a * base + b;
+    const std::string nome_alta(parola.campi[alta].nome);
+    const std::string nome_bassa(parola.campi[bassa].nome);
+    avvisa(Avviso::cifre_accavallate, valori[bassa]->punto,
+           nome_bassa + " = " + std::to_string(b) + " non sta in una cifra (da 0 a " +
+               std::to_string(base - 1) + "): " + std::string(conto) + " = " +
+               std::to_string(numero) + " si rilegge come " + nome_alta + " " +
+               std::to_string(numero / base) + " e " + nome_bassa + " " +
+               std::to_string(numero % base));
+}
+
+std::string hh_mm_ss(int64_t ore, int64_t minuti, int64_t secondi) {
+    const auto due = [](int64_t n) {
+        std::string cifre(n >= 0 && n < 10 ? 1 : 0, '0');
+        cifre += std::to_string(n);
+        return cifre;
+    };
+    return due(ore) + ":" + due(minuti) + ":" + due(secondi);
+}
+
+// Hours, minutes and seconds from the field `ore` on: a time of day; a
+// station's also after the last station's with a time (0:00:00 is none),
+// unless the run went past midnight.
+void Giudice::ora_del_giorno(const std::vector<const CampoLetto*>& valori, std::size_t ore,
+                             bool di_stazione) {
+    constexpr int64_t ore_del_giorno = 24;
+    constexpr int64_t sessanta = 60;
+    constexpr int64_t mezza_giornata = 12 * 3600;
+    const int64_t h = valori[ore]->valore;
+    const int64_t m = valori[ore + 1]->valore;
+    const int64_t sec = valori[ore + 2]->valore;
+    const std::string scritta = hh_mm_ss(h, m, sec);
+    const std::array<std::tuple<int64_t, int64_t, std::string_view>, 3> parti{
+        {{h, ore_del_giorno, "le ore vanno da 0 a 23"},
+         {m, sessanta, "i minuti vanno da 0 a 59"},
+         {sec, sessanta, "i secondi vanno da 0 a 59"}}};
+    for (std::size_t k = 0; k < parti.size(); ++k) {
+        const auto& [valore, limite, regola] = parti[k];
+        if (valore < 0 || valore >= limite) {
+            avvisa(Avviso::orario, valori[ore + k]->punto,
+                   scritta + " non e' un'ora del giorno: " + std::string(regola));
+            return;
+        }
+    }
+    const int64_t secondi = (h * sessanta + m) * sessanta + sec;
+    if (!di_stazione || secondi == 0) {
+        return;
+    }
+    if (orario_precedente_ && secondi < *orario_precedente_ &&
+        *orario_precedente_ - secondi < mezza_giornata) {
+        const int64_t p = *orario_precedente_;
+        avvisa(Avviso::orario, valori[ore]->punto,
+               "la stazione alle " + scritta + " viene dopo una alle " +
+                   hh_mm_ss(p / 3600, p / sessanta % sessanta, p % sessanta) +
+                   ": lungo la linea gli orari vanno in avanti");
+    }
+    orario_precedente_ = secondi;
+}
+
+// A curve's keyword field is read for its first digit from 1 to 6 and for an
+// "s" anywhere: "curvad1", "curvas2" or "curva s 2" say what they are read
+// as; other words ("curva destra 4") may say the opposite.
+void Giudice::senso_della_curva(const CampoLetto& chiave) {
+    std::string resto = minuscolo(chiave.byte);
+    resto.erase(0, resto.find("curva") + std::string_view("curva").size());
+    std::erase(resto, ' ');
+    const bool chiaro = (resto.size() == 2 && (resto[0] == 's' || resto[0] == 'd') &&
+                         resto[1] >= '1' && resto[1] <= '6');
+    if (chiaro) {
+        return;
+    }
+    const auto classe = std::find_if(chiave.byte.begin(), chiave.byte.end(),
+                                     [](char c) { return c >= '1' && c <= '6'; });
+    if (classe == chiave.byte.end()) {
+        return;  // no class: an error of its own
+    }
+    avvisa(Avviso::senso_della_curva, chiave.punto,
+           citato(chiave.byte) + " e' letta come curva a " +
+               (contiene(chiave.byte, "s") ? "sinistra" : "destra") + " di classe " +
+               std::string(1, *classe) +
+               ": la classe e' la prima cifra da 1 a 6, e una \"s\" ovunque la fa a sinistra");
+}
+
+void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
                         const std::vector<const CampoLetto*>& valori) {
     const auto v = [&valori](std::size_t k) { return valori[k]->valore; };
     const auto v32 = [&valori](std::size_t k) { return static_cast<int32_t>(valori[k]->valore); };
@@ -365,6 +535,7 @@ void Giudice::controlla(const ParolaChiave& parola,
         in_ordine(parola, *valori[0]);
         conservato(*valori[1], "pendenza", v(1), codifica::gradiente(codifica::pendenza(v(1))));
     } else if (nome == "curvad1") {
+        senso_della_curva(chiave);
         if (fine_curva_ && v(0) < *fine_curva_ &&
             v(0) >= ultima_posizione_[parola.scritta]) {
             avvisa(Avviso::curve_sovrapposte, valori[0]->punto,
@@ -380,13 +551,27 @@ void Giudice::controlla(const ParolaChiave& parola,
         const int64_t tipo = v(2) > 10 ? v(2) - 10 : v(2);
         conservato(*valori[2], "tipo di montagna", tipo, codifica::montagna(v32(2)).valore);
     } else if (nome == "indicatori_vmax") {
+        in_cella(*valori[0], "la coppia di indicatori");
+        cifra(parola, valori, 4, 8, 10, "strisce a sinistra x 10 + a destra");
         conservato(*valori[4], "strisce a sinistra x 10 + a destra", v(4) * 10 + v(8), codifica::strisce(v32(4), v32(8)));
     } else if (nome == "velocita" || nome == "aderenza") {
         in_ordine(parola, *valori[0]);
         if (nome == "aderenza") {
             conservato(*valori[1], "aderenza", v(1), codifica::byte_basso(v(1)));
+        } else if (const auto quinto = codifica::velocita(v32(1));
+                   quinto && codifica::limite(*quinto) != v(1)) {
+            avvisa(Avviso::arrotondato, valori[1]->punto,
+                   "limite di " + std::to_string(v(1)) +
+                       " km/h: il simulatore ne riceve il quinto arrotondato, " +
+                       std::to_string(codifica::limite(*quinto)) + " km/h");
         }
     } else if (nome == "segnale") {
+        in_cella(*valori[0], "il segnale");
+        for (std::size_t k = 2; k <= 4; ++k) {
+            cifra(parola, valori, k, k + 5, 10, std::string(parola.campi[k].nome) + " x 10 + " +
+                                                    std::string(parola.campi[k + 5].nome));
+        }
+        cifra(parola, valori, 1, 6, 3, "sx x 3 + dx");
         const int32_t sx = v32(1);
         const int32_t dx = v32(6);
         constexpr std::array<std::string_view, 3> coppie{"s1 x 10 + d1", "s2 x 10 + d2",
@@ -406,9 +591,17 @@ void Giudice::controlla(const ParolaChiave& parola,
             conservato(*valori[10], "tempo", tempo, codifica::tempo_segnale(sx, v32(10)));
         }
     } else if (nome == "rallentamento") {
+        in_cella(*valori[0], "il rallentamento");
         conservato(*valori[1], "velocita'", v(1), codifica::basso16(v(1)));
         conservato(*valori[3], "f_tt", v(3), codifica::basso16(v(3)));
         conservato(*valori[5], "seconda velocita'", v(5), codifica::basso16(v(5)));
+    } else if (nome == "cartello_indicatore") {
+        in_cella(*valori[0], "il cartello indicatore");
+    } else if (nome == "orologio") {
+        ora_del_giorno(valori, 0, false);
+    } else if (nome == "stazione") {
+        constexpr std::size_t ore = 13;
+        ora_del_giorno(valori, ore, true);
     } else if (nome == "abbattimento" && v(1) > 0) {
         conservato(*valori[1], "codice", v(1), codifica::basso16(v(1)));
     }
@@ -424,13 +617,17 @@ void Giudice::ultima_riga() {
     if (ultimo->ruolo != RuoloCampo::valore && intestazione(ultimo->byte)) {
         return;
     }
+    // "[fine]" on a line of its own right after the last field.
+    const PuntoTesto dopo_ultimo{ultimo->punto.riga,
+                                 ultimo->punto.colonna + static_cast<int32_t>(ultimo->byte.size())};
     avvisa(Avviso::ultima_riga, ultimo->punto,
            ultimo->ruolo == RuoloCampo::valore
                ? "il file non finisce con \"[fine]\": la sua ultima riga e' letta solo perche' "
                  "finisce con un valore"
                : citato(ultimo->byte) +
                      " sta sull'ultima riga del file, che non e' mai letta: il file va chiuso "
-                     "con \"[fine]\"");
+                     "con \"[fine]\"",
+           {sostituzione(dopo_ultimo, "", "\r\n[fine]")});
 }
 
 // The share of control characters (other than tab, CR and LF) above which
@@ -473,30 +670,29 @@ std::vector<Diagnostica> giudica_testo(std::string_view testo, std::string_view 
     return uscita;
 }
 
-std::string_view parola_vicina(std::string_view campo, Descrizione descrizione) {
+std::vector<std::string_view> parole_vicine(std::string_view campo, Descrizione descrizione) {
     const std::string scritto = minuscolo(senza_spazi(campo));
-    std::string_view migliore;
-    std::size_t minima = 3;  // at most two edits
+    std::vector<std::string_view> migliori;
+    std::size_t minima = std::numeric_limits<std::size_t>::max();
     for (const ParolaChiave& parola : parole_chiave()) {
         if (parola.descrizione() != descrizione) {
             continue;
         }
         for (const std::string_view forma : {parola.scritta, parola.parola}) {
-            // The distance is at least the difference of the lengths: a long
-            // field is never measured against every keyword.
-            const std::size_t differenza = scritto.size() > forma.size() ? scritto.size() - forma.size()
-                                                                         : forma.size() - scritto.size();
-            if (differenza >= minima) {
+            std::size_t d = 0;
+            if (!vicino(scritto, forma, &d) || d > minima) {
                 continue;
             }
-            const std::size_t d = distanza(scritto, forma);
-            if (d < minima && d * 4 <= forma.size()) {
+            if (d < minima) {
                 minima = d;
-                migliore = parola.scritta;
+                migliori.clear();
+            }
+            if (std::find(migliori.begin(), migliori.end(), parola.scritta) == migliori.end()) {
+                migliori.push_back(parola.scritta);
             }
         }
     }
-    return migliore;
+    return migliori;
 }
 
 }  // namespace scenario::autore

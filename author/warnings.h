@@ -46,8 +46,8 @@ Giudizio giudica_lettura(const LetturaGiudicata& lettura, const SceltaAvvisi& sc
 std::vector<Diagnostica> giudica_testo(std::string_view testo, std::string_view file,
                                        Descrizione descrizione, const SceltaAvvisi& scelta);
 
-// The keyword an author most likely meant by `campo`, when one is very
-// close to it; "" otherwise.
-std::string_view parola_vicina(std::string_view campo, Descrizione descrizione);
+// The keywords an author most likely meant by `campo`, those nearest to it
+// when one is very close, the first read first; none otherwise.
+std::vector<std::string_view> parole_vicine(std::string_view campo, Descrizione descrizione);
 
 }  // namespace scenario::autore

@@ -160,6 +160,9 @@ struct Zona {
     int64_t fine = 0;
 };
 Zona zona_stazione(int32_t tipo, int32_t posizione, int32_t lunghezza, int32_t opzione3);
+// The least distance from a station's zone back to the zone of the station
+// before it in the table (code 22 otherwise).
+inline constexpr int32_t spazio_tra_stazioni = 350;
 
 // `orario`: hours, minutes and seconds as seconds after midnight.
 struct Ora {

@@ -141,6 +141,11 @@ enum class Avviso : uint8_t {
     nome_tagliato,
     senza_generale,
     non_testo,
+    arrotondato,
+    cifre_accavallate,
+    orario,
+    senso_della_curva,
+    cella_riservata,
 };
 
 struct VoceAvviso {
@@ -149,7 +154,7 @@ struct VoceAvviso {
     std::string_view significato;
 };
 
-inline constexpr std::array<VoceAvviso, 18> avvisi{{
+inline constexpr std::array<VoceAvviso, 23> avvisi{{
     {Avviso::valori_mancanti, "valori-mancanti",
      "la riga ha meno valori di quanti ne prende la sua parola chiave: i mancanti sono presi "
      "dalla riga dopo"},
@@ -188,6 +193,21 @@ inline constexpr std::array<VoceAvviso, 18> avvisi{{
      "rallentamenti"},
     {Avviso::non_testo, "non-testo",
      "piu' di un byte su 20 e' un carattere di controllo: il file non sembra una descrizione"},
+    {Avviso::arrotondato, "arrotondato",
+     "valore che il compilatore arrotonda o porta alla sua cella: il simulatore ne riceve un "
+     "altro"},
+    {Avviso::cifre_accavallate, "cifre-accavallate",
+     "cifra tenuta in un numero con un'altra che passa nella cifra accanto: il numero si rilegge "
+     "con altre cifre"},
+    {Avviso::orario, "orario",
+     "ora che non e' un'ora del giorno, o stazione con un orario prima di quello della stazione "
+     "precedente"},
+    {Avviso::senso_della_curva, "senso-della-curva",
+     "parola chiave della curva con altre lettere o cifre: la prima cifra da 1 a 6 e' la classe, "
+     "e una \"s\" ovunque la fa a sinistra"},
+    {Avviso::cella_riservata, "cella-riservata",
+     "oggetto sulla cella 1 (da 0 a 49 m), che i file compilati tengono per il contrassegno e il "
+     "codice di controllo"},
 }};
 
 // The meaning of a code, or "" for a number that is no code.

@@ -14,7 +14,6 @@ namespace scenario {
 
 namespace {
 
-constexpr int32_t spazio_tra_stazioni = 350;
 constexpr int32_t zona_con_opzione4 = 600;
 constexpr int32_t tipo_senza_celle = 25;  // stations of this type and above are only in the table
 
@@ -231,7 +230,7 @@ Esito leggi_stazione(LetturaTreno& l) {
         cella.dato1 = static_cast<int16_t>(k);
     }
     if (k > voce::prima_stazione &&
-        int64_t{stazione.inizio} - spazio_tra_stazioni <
+        int64_t{stazione.inizio} - codifica::spazio_tra_stazioni <
             m.tabella[static_cast<std::size_t>(k - 1)].fine) {
         return l.interrompi(codice::stazioni_vicine, posizione);
     }

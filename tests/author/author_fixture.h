@@ -27,6 +27,14 @@ inline Esito strumento(const std::vector<std::string>& argomenti) {
     return {stato, uscita.str(), errori.str()};
 }
 
+// The arguments with --linea and --treno of this scenario after the
+// command's name: for descriptions whose names tell no line and train.
+inline std::vector<std::string> con_nomi(std::vector<std::string> argomenti) {
+    const Identita id = identita_scenario();
+    argomenti.insert(argomenti.begin() + 1, {"--linea", id.linea, "--treno", id.treno});
+    return argomenti;
+}
+
 struct Descrizioni {
     std::string linea;
     std::string treno;

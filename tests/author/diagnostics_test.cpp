@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "author/diagnostic_output.h"
+#include "author/fixes.h"
 #include "benchmarks/generated_line.h"
 #include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"
@@ -71,6 +72,15 @@ TEST(Avvisi, DescriptionsThatReadAsTheyLookGiveNone) {
          cambiato(scenario.treno, "[segnali]", "[segnali]\r\n- uno\r\n- due")},
         {scenario.linea + "\r\n\r\n", cambiato(scenario.treno, "sabbia,    80", "sabbia,    80,")},
         {scenario.linea, cambiato(scenario.treno, "VALCHIARA'", "VAL D'ORO DI SOPRA")},
+        // Values read as written: a speed of a multiple of 5, a signal's
+        // digits up to 9, a later station at 18:00:00, a run past midnight.
+        {scenario.linea, cambiato(scenario.treno, "velocita,      50,    90", "velocita,      50,    85")},
+        {scenario.linea, cambiato(scenario.treno, "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+                                  "segnale,    3400,   2, 4, 9,  9, 0,    2,  9,9,9, 0")},
+        {scenario.linea, cambiato(scenario.treno, "17,45, 0, SARVEDANO", "18,00, 0, SARVEDANO")},
+        {scenario.linea, cambiato(cambiato(scenario.treno, "17,10, 0, CORVESCA", "23,50, 0, CORVESCA"),
+                                  "17,45, 0, SARVEDANO", "0,20, 0, SARVEDANO")},
+        {cambiato(scenario.linea, "curvas2,  7000", "curva s 2,  7000"), scenario.treno},
     };
     for (const auto& [linea, treno] : pari) {
         EXPECT_EQ(righe(di(linea, treno)), std::vector<std::string>{});
@@ -162,6 +172,24 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
          {{"linea.txt", 31, "dopo-fine"}}},
         {"a UTF-8 name", true, "VALCHIARA'", "CITT\xC3\x80",
          {{"treno.txt", 15, "testo-non-a-un-byte"}}},
+        {"speed 83", true, "velocita,      50,    90", "velocita,      50,    83",
+         {{"treno.txt", 12, "arrotondato"}}},
+        {"a signal between two cells", true, segnale_3400, "segnale,    3410,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+         {{"treno.txt", 39, "arrotondato"}}},
+        {"d1 12", true, segnale_3400, "segnale,    3400,   2, 4, 0,  0, 0,    2,  12,0,0, 0",
+         {{"treno.txt", 39, "cifre-accavallate"}}},
+        {"dx 3", true, segnale_3400, "segnale,    3400,   2, 4, 0,  0, 0,    3,  2,0,0, 0",
+         {{"treno.txt", 39, "cifre-accavallate"}}},
+        {"a signal at 0 m", true, segnale_3400, "segnale,    0,   0, 0, 0,  0, 0,    0,  0,0,0, 0",
+         {{"treno.txt", 39, "cella-riservata"}}},
+        {"clock at 17:70", true, "orologio,    17              10", "orologio,    17              70",
+         {{"treno.txt", 5, "orario"}}},
+        {"a station at 25:99:30", true, "17,10, 0, CORVESCA", "25,99,30, CORVESCA",
+         {{"treno.txt", 14, "orario"}}},
+        {"the last station before the first", true, "17,45, 0, SARVEDANO", "17,05, 0, SARVEDANO",
+         {{"treno.txt", 34, "orario"}}},
+        {"curva destra", false, "curvas2,  7000", "curva destra 2,  7000",
+         {{"linea.txt", 12, "senso-della-curva"}}},
     };
     const auto scenario = test::descrizioni_scenario();
     for (const Sbaglio& sbaglio : sbagli) {
@@ -205,6 +233,28 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
         const auto d = di(cambiato(scenario.linea, "progressiva chilometrica uno", scritta),
                           scenario.treno);
         ASSERT_EQ(d.elenco.size(), 1u) << scritta;
+        EXPECT_EQ(in_riga(d.elenco[0]), attesa);
+    }    // What a value becomes once compiled, in the author's numbers.
+    const std::vector<std::tuple<bool, std::string, std::string, std::string>> significati{
+        {true, "velocita,      50,    90", "velocita,      50,    83",
+         "treno.txt:12:23: avviso: limite di 83 km/h: il simulatore ne riceve il quinto "
+         "arrotondato, 85 km/h [-Warrotondato]"},
+        {true, "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+         "segnale,    3400,   2, 4, 0,  0, 0,    2,  12,0,0, 0",
+         "treno.txt:39:44: avviso: d1 = 12 non sta in una cifra (da 0 a 9): s1 x 10 + d1 = 52 si "
+         "rilegge come s1 5 e d1 2 [-Wcifre-accavallate]"},
+        {true, "17,45, 0, SARVEDANO", "17,05, 0, SARVEDANO",
+         "treno.txt:34:63: avviso: la stazione alle 17:05:00 viene dopo una alle 17:10:00: lungo "
+         "la linea gli orari vanno in avanti [-Worario]"},
+        {false, "curvas2,  7000", "curva destra 2,  7000",
+         "linea.txt:12:1: avviso: 'curva destra 2' e' letta come curva a sinistra di classe 2: la "
+         "classe e' la prima cifra da 1 a 6, e una \"s\" ovunque la fa a sinistra "
+         "[-Wsenso-della-curva]"},
+    };
+    for (const auto& [nel_treno, vecchio, nuovo, attesa] : significati) {
+        const auto d = nel_treno ? di(scenario.linea, cambiato(scenario.treno, vecchio, nuovo))
+                                 : di(cambiato(scenario.linea, vecchio, nuovo), scenario.treno);
+        ASSERT_EQ(d.elenco.size(), 1u) << nuovo;
         EXPECT_EQ(in_riga(d.elenco[0]), attesa);
     }
 }
@@ -260,13 +310,107 @@ TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
     EXPECT_FALSE(SceltaAvvisi{}.applica("-Wno-nessuno"));
 }
 
+struct Riparabile {
+    const char* nome;
+    bool nel_treno;
+    std::string vecchio;
+    std::string nuovo;
+    std::vector<Correzione> attese;
+};
+
+// Each fix is the one meant, by hand; applied, it leaves descriptions with
+// no diagnostic at all.
+TEST(Correzioni, ApplyingThemRemovesTheirWarningsAndAddsNone) {
+    const std::vector<Riparabile> casi{
+        {"misspelt keyword", true, "segnale,    1850", "segnal,    1850",
+         {{{38, 1}, {38, 7}, "segnal", "segnale"}}},
+        {"capitals", false, "progressiva chilometrica uno", "Progressiva chilometrica UNO",
+         {{{3, 1}, {3, 12}, "Progressiva", "progressiva"}, {{3, 26}, {3, 29}, "UNO", "uno"}}},
+        {"a tab before a number", true, "rallentamento,    2000,    60,  350",
+         "rallentamento,    2000,    60,\t350", {{{36, 31}, {36, 32}, "\t", " "}}},
+        {"a UTF-8 letter", true, "VALCHIARA'", "CITT\xC3\x80",
+         {{{15, 77}, {15, 79}, "\xC3\x80", "\xC0"}}},
+        {"no [fine]", true, "[codici]\r\n[fine]",
+         "[codici]\r\nsegnale,    24500,   2, 5, 0,  0, 0,    2,  5,0,0, 0",
+         {{{58, 53}, {58, 53}, "", "\r\n[fine]"}}},
+    };
+    const auto scenario = test::descrizioni_scenario();
+    for (const Riparabile& caso : casi) {
+        std::string linea = caso.nel_treno ? scenario.linea : cambiato(scenario.linea, caso.vecchio, caso.nuovo);
+        std::string treno = caso.nel_treno ? cambiato(scenario.treno, caso.vecchio, caso.nuovo) : scenario.treno;
+        const Diagnostiche prima = di(linea, treno);
+        ASSERT_EQ(prima.elenco.size(), 1u) << caso.nome;
+        EXPECT_EQ(prima.elenco[0].correzioni, caso.attese) << caso.nome;
+        std::string& corretto = caso.nel_treno ? treno : linea;
+        const TestoCorretto applicato = applica(corretto, prima.elenco[0].correzioni);
+        EXPECT_EQ(applicato.scartate, 0u) << caso.nome;
+        corretto = applicato.testo;
+        EXPECT_EQ(righe(di(linea, treno)), std::vector<std::string>{}) << caso.nome;
+    }
+    // Where the meaning is in doubt, the warning alone: a tab among the
+    // digits, and a UTF-8 letter with no byte of the set.
+    const std::pair<std::string, std::string> in_dubbio[] = {
+        {"rallentamento,    2000,    60,  350", "rallentamento,    2000,    60,  3\t50"},
+        {"VALCHIARA'", "CITT\xE2\x82\xAC"},
+    };
+    for (const auto& [vecchio, nuovo] : in_dubbio) {
+        const Diagnostiche d = di(scenario.linea, cambiato(scenario.treno, vecchio, nuovo));
+        ASSERT_EQ(d.elenco.size(), 1u) << nuovo;
+        EXPECT_TRUE(d.elenco[0].correzioni.empty()) << nuovo;
+    }
+}
+
+TEST(Correzioni, OnlyThoseThatFindTheirBytesAndOverlapNoneAreApplied) {
+    const std::vector<Correzione> correzioni{
+        {{2, 1}, {2, 2}, "z", "q"},    // the line holds "d"
+        {{1, 1}, {1, 2}, "a", "x"},
+        {{1, 1}, {1, 3}, "ab", "y"},   // overlaps the one before
+        {{2, 4}, {2, 4}, "", "!"},     // at the end of the line
+        {{3, 1}, {3, 1}, "", "?"},     // no such line
+    };
+    const TestoCorretto t = applica("abc\r\ndef", correzioni);
+    EXPECT_EQ(t.testo, "xbc\r\ndef!");
+    EXPECT_EQ(t.scartate, 3u);
+    EXPECT_EQ(t.applicate.size(), 2u);
+}
+
+// correggi rewrites both descriptions and tells each fix; a second run
+// finds nothing left to fix.
+TEST(Correzioni, CorreggiRewritesTheFilesAndTellsWhatItChanged) {
+    const auto scenario = test::descrizioni_scenario();
+    test::CartellaTemporanea cartella;
+    const auto linea = (cartella / "linea.txt").string();
+    const auto treno = (cartella / "treno.txt").string();
+    test::scrivi(linea, cambiato(scenario.linea, "progressiva chilometrica uno",
+                                 "Progressiva chilometrica uno"));
+    test::scrivi(treno, cambiato(cambiato(scenario.treno, "segnale,    1850", "segnal,    1850"),
+                                 "[codici]\r\n[fine]",
+                                 "[codici]\r\nsegnale,    24500,   2, 5, 0,  0, 0,    2,  5,0,0, 0"));
+    const auto esito = test::strumento({"correggi", linea, treno});
+    EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(esito.uscita, linea + ":3:1: correzione: 'Progressiva' diventa 'progressiva'\n" + linea +
+                                ": 1 correzione applicata\n" + treno +
+                                ":38:1: correzione: 'segnal' diventa 'segnale'\n" + treno +
+                                ":58:53: correzione: aggiungere '\\r\\n[fine]'\n" + treno +
+                                ": 2 correzioni applicate\n");
+    EXPECT_EQ(test::leggi(linea), scenario.linea);
+    EXPECT_EQ(test::leggi(treno),
+              cambiato(scenario.treno, "[codici]\r\n[fine]",
+                       "[codici]\r\nsegnale,    24500,   2, 5, 0,  0, 0,    2,  5,0,0, 0\r\n[fine]"));
+    const auto di_nuovo = test::strumento({"correggi", linea, treno});
+    EXPECT_EQ(di_nuovo.uscita, linea + ": nessuna correzione\n" + treno + ": nessuna correzione\n");
+    EXPECT_EQ(test::strumento({"correggi", linea, linea}).stato, stato::fallito);
+}
+
 // Warnings tell about the compilation and never change it: the same files
 // whether they are all on, all off, or the program's own compiler runs.
 TEST(Avvisi, NeverChangeTheCompiledBytes) {
     const auto scenario = test::descrizioni_scenario();
-    const std::string treno = cambiato(cambiato(scenario.treno, "aderenza,    2000,    96",
-                                                "aderenza,    2000,    300"),
-                                       ",0,0, 0\r\nsegnale,    3400", ",0,0\r\nsegnale,    3400");
+    const std::string treno = cambiato(
+        cambiato(cambiato(cambiato(scenario.treno, "aderenza,    2000,    96", "aderenza,    2000,    300"),
+                          ",0,0, 0\r\nsegnale,    3400", ",0,0\r\nsegnale,    3400"),
+                 "velocita,      50,    90", "velocita,      50,    83"),
+        "17,45, 0, SARVEDANO", "17,05, 0, SARVEDANO");
     const Identita id = identita_scenario();
     for (const auto& [linea, treno_] : {std::pair{scenario.linea, scenario.treno},
                                        std::pair{scenario.linea, treno}}) {
@@ -398,10 +542,11 @@ TEST(Avvisi, CheckWithoutLayingThePlanTellsTheSame) {
 // The SARIF log, field by field as SARIF 2.1.0 lays them out.
 TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     const std::vector<Diagnostica> elenco{
-        {"treno.txt", 38, 1, Gravita::avviso, "parola-chiave-sconosciuta", "'segnal' ..."},
+        {"treno.txt", 38, 1, Gravita::avviso, "parola-chiave-sconosciuta", "'segnal\xE8' ...",
+         {{{38, 1}, {38, 8}, "segnal\xE8", "segnale"}}},
         {"treno.txt", 15, 14, Gravita::errore, "8", "posizione ..."},
         {"treno.txt", 15, 14, Gravita::nota, "8", "la lettura ..."},
-        {"treno.txt", 0, 0, Gravita::errore, "1250", "la cella 1 ..."},
+        {"a b/treno \xC3\xA8.txt", 0, 0, Gravita::errore, "1250", "la cella 1 ..."},
     };
     const json log = json::parse(in_sarif(elenco));
     EXPECT_EQ(log["version"], "2.1.0");
@@ -409,6 +554,8 @@ TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     ASSERT_EQ(log["runs"].size(), 1u);
     const json& run = log["runs"][0];
     EXPECT_EQ(run["tool"]["driver"]["name"], "scenario-tool");
+    EXPECT_TRUE(run["tool"]["driver"]["informationUri"].get<std::string>().starts_with("file:///"));
+    EXPECT_EQ(run["columnKind"], "unicodeCodePoints");
     const json& regole = run["tool"]["driver"]["rules"];
     ASSERT_EQ(regole.size(), codici.size() + avvisi.size());
     EXPECT_EQ(regole[0]["id"], "1");
@@ -419,7 +566,14 @@ TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     EXPECT_EQ(primo["ruleId"], "parola-chiave-sconosciuta");
     EXPECT_EQ(regole[primo["ruleIndex"].get<std::size_t>()]["id"], "parola-chiave-sconosciuta");
     EXPECT_EQ(primo["level"], "warning");
-    EXPECT_EQ(primo["message"]["text"], "'segnal' ...");
+    // The description's single-byte letter decoded: U+00E8.
+    EXPECT_EQ(primo["message"]["text"], "'segnal\xC3\xA8' ...");
+    const json& correzione = primo["fixes"][0]["artifactChanges"][0];
+    EXPECT_EQ(correzione["artifactLocation"]["uri"], "treno.txt");
+    EXPECT_EQ(correzione["replacements"][0]["deletedRegion"],
+              (json{{"startLine", 38}, {"startColumn", 1}, {"endLine", 38}, {"endColumn", 8}}));
+    EXPECT_EQ(correzione["replacements"][0]["insertedContent"]["text"], "segnale");
+    EXPECT_FALSE(risultati[1].contains("fixes"));
     const json& posto = primo["locations"][0]["physicalLocation"];
     EXPECT_EQ(posto["artifactLocation"]["uri"], "treno.txt");
     EXPECT_EQ(posto["region"]["startLine"], 38);
@@ -427,8 +581,10 @@ TEST(FormatiDiagnostiche, SarifHoldsEveryDiagnostic) {
     EXPECT_EQ(risultati[1]["level"], "error");
     EXPECT_EQ(risultati[1]["ruleId"], "8");
     EXPECT_EQ(risultati[2]["level"], "note");
-    // Without a line, the file alone.
-    EXPECT_FALSE(risultati[3]["locations"][0]["physicalLocation"].contains("region"));
+    // Without a line, the file alone; its name as a URI.
+    const json& senza_riga = risultati[3]["locations"][0]["physicalLocation"];
+    EXPECT_FALSE(senza_riga.contains("region"));
+    EXPECT_EQ(senza_riga["artifactLocation"]["uri"], "a%20b/treno%20%C3%A8.txt");
 }
 
 TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
@@ -439,7 +595,7 @@ TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
     test::scrivi(linea, scenario.linea);
     test::scrivi(treno, cambiato(cambiato(scenario.treno, "numero vetture", "numero vettura"),
                                  "stazione,    1300", "stazione,    1325"));
-    const auto esito = test::strumento({"check", linea, treno, "--formato", "json"});
+    const auto esito = test::strumento(test::con_nomi({"check", linea, treno, "--formato", "json"}));
     EXPECT_EQ(esito.stato, stato::errori);
     EXPECT_EQ(esito.errori, "1 errore, 1 avviso\n");
     const json uscita = json::parse(esito.uscita);
@@ -454,13 +610,19 @@ TEST(FormatiDiagnostiche, JsonAndTheCountOnStandardError) {
     EXPECT_EQ(errore["codice"], "8");
     EXPECT_EQ(uscita["diagnostiche"][2]["gravita"], "nota");
 
-    // A message that quotes bytes of the single-byte set is still JSON.
-    test::scrivi(treno, cambiato(scenario.treno, "numero vetture", "numero vettur\xC0"));
-    for (const char* formato : {"json", "sarif"}) {
-        const auto latino = test::strumento({"check", linea, treno, "--formato", formato});
-        EXPECT_EQ(latino.stato, stato::pulito) << latino.errori;
-        EXPECT_TRUE(json::accept(latino.uscita)) << formato;
-    }
+    // A message that quotes bytes of the single-byte set has them decoded,
+    // and a fix comes with the range it replaces.
+    test::scrivi(treno, cambiato(scenario.treno, "segnale,    1850", "segnal\xE8,    1850"));
+    const auto latino = test::strumento(test::con_nomi({"check", linea, treno, "--formato", "json"}));
+    EXPECT_EQ(latino.stato, stato::pulito) << latino.errori;
+    const json avviso = json::parse(latino.uscita)["diagnostiche"][0];
+    EXPECT_EQ(avviso["messaggio"],
+              "'segnal\xC3\xA8' non contiene nessuna parola chiave: la riga non e' letta; forse "
+              "'segnale'?");
+    EXPECT_EQ(avviso["correzioni"],
+              json::parse(R"([{"riga": 38, "colonna": 1, "riga_fine": 38, "colonna_fine": 8,
+                               "prima": "segnal\u00e8", "testo": "segnale"}])"));
+    EXPECT_EQ(uscita["diagnostiche"][1]["correzioni"], json::array());
 }
 
 TEST(FormatiDiagnostiche, WarningsAsErrorsChangeOnlyTheStatus) {
@@ -470,15 +632,31 @@ TEST(FormatiDiagnostiche, WarningsAsErrorsChangeOnlyTheStatus) {
     const auto treno = (cartella / "treno.txt").string();
     test::scrivi(linea, scenario.linea);
     test::scrivi(treno, cambiato(scenario.treno, "segnale,    1850", "segnal,    1850"));
-    EXPECT_EQ(test::strumento({"check", linea, treno}).stato, stato::pulito);
-    const auto severo = test::strumento({"check", linea, treno, "--avvisi-come-errori"});
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno})).stato, stato::pulito);
+    const auto severo = test::strumento(test::con_nomi({"check", linea, treno, "--avvisi-come-errori"}));
     EXPECT_EQ(severo.stato, stato::errori);
     EXPECT_NE(severo.errori.find("0 errori, 1 avviso\n"), std::string::npos);
-    EXPECT_EQ(test::strumento({"check", linea, treno, "--avvisi-come-errori", "-Wno-parola-chiave-sconosciuta"})
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno, "--avvisi-come-errori", "-Wno-parola-chiave-sconosciuta"}))
                   .stato,
               stato::pulito);
-    EXPECT_EQ(test::strumento({"check", linea, treno, "-Wno-segnale"}).stato, stato::fallito);
-    EXPECT_EQ(test::strumento({"check", linea, treno, "--formato", "xml"}).stato, stato::fallito);
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno, "-Wno-segnale"})).stato, stato::fallito);
+    // The name or option most likely meant, when one is.
+    const std::pair<std::vector<std::string>, std::string> sviste[] = {
+        {{"-Wno-tabulazioni"}, "avviso sconosciuto \"-Wno-tabulazioni\"; forse -Wno-tabulazione?"},
+        {{"-Wmaiuscolo"}, "avviso sconosciuto \"-Wmaiuscolo\"; forse -Wmaiuscole?"},
+        {{"-Wsegnale"}, "avviso sconosciuto \"-Wsegnale\"\n"},
+        {{"--formatto", "json"}, "opzione sconosciuta per check: --formatto; forse --formato?"},
+        {{"--avvisi-come-errore"},
+         "opzione sconosciuta per check: --avvisi-come-errore; forse --avvisi-come-errori?"},
+    };
+    for (const auto& [opzioni, messaggio] : sviste) {
+        std::vector<std::string> argomenti{"check", linea, treno};
+        argomenti.insert(argomenti.end(), opzioni.begin(), opzioni.end());
+        const auto esito = test::strumento(argomenti);
+        EXPECT_EQ(esito.stato, stato::fallito);
+        EXPECT_NE(esito.errori.find(messaggio), std::string::npos) << esito.errori;
+    }
+    EXPECT_EQ(test::strumento(test::con_nomi({"check", linea, treno, "--formato", "xml"})).stato, stato::fallito);
 }
 
 TEST(TabellaDeiCodici, EveryCodeAndWarningHasAMeaning) {

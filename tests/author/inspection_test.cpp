@@ -50,9 +50,9 @@ protected:
         const test::Descrizioni scenario = test::descrizioni_scenario();
         test::scrivi(sorgenti / "linea.txt", scenario.linea);
         test::scrivi(sorgenti / "treno.txt", scenario.treno);
-        const Esito esito = strumento({"compile", (sorgenti / "linea.txt").string(),
+        const Esito esito = strumento(test::con_nomi({"compile", (sorgenti / "linea.txt").string(),
                                        (sorgenti / "treno.txt").string(), "-o",
-                                       cartella.percorso().string()});
+                                       cartella.percorso().string()}));
         EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
     }
 
@@ -185,7 +185,7 @@ TEST_F(Compilato, DecompileWritesDescriptionsThatCompileToTheSameFiles) {
     // Compiled by the tool as an author would, they give the same files.
     test::CartellaTemporanea di_nuovo;
     const Esito compilazione =
-        strumento({"compile", linea.string(), treno.string(), "-o", di_nuovo.percorso().string()});
+        strumento(test::con_nomi({"compile", linea.string(), treno.string(), "-o", di_nuovo.percorso().string()}));
     EXPECT_EQ(compilazione.stato, stato::pulito) << compilazione.errori;
     for (const std::string& nome :
          {nome_piano_compilato(id), nome_tabella_compilata(id), nome_celle_compilate(id)}) {
@@ -220,8 +220,8 @@ TEST_F(Compilato, APlanOfAnotherLineIsNamedAndLeftOutOfTheDrawing) {
     const std::string lunghezza = "lunghezza percorso,    22500";
     linea.replace(linea.find(lunghezza), lunghezza.size(), "lunghezza percorso,    22550");
     test::scrivi(sorgenti / "linea.txt", linea);
-    ASSERT_EQ(strumento({"compile", (sorgenti / "linea.txt").string(), (sorgenti / "treno.txt").string(),
-                         "-o", cartella.percorso().string(), "--senza-tracciato"})
+    ASSERT_EQ(strumento(test::con_nomi({"compile", (sorgenti / "linea.txt").string(), (sorgenti / "treno.txt").string(),
+                         "-o", cartella.percorso().string(), "--senza-tracciato"}))
                   .stato,
               stato::pulito);
 
@@ -401,7 +401,7 @@ protected:
                      "abbattimento, 1200, 0\r\n"
                      "[fine]\r\n");
         const Esito esito =
-            strumento({"compile", linea, treno, "-o", cartella.percorso().string()});
+            strumento(test::con_nomi({"compile", linea, treno, "-o", cartella.percorso().string()}));
         EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
     }
 
@@ -611,8 +611,8 @@ TEST(Ispezione, DumpAndPlotHoldThePlanFileAndLittleMore) {
         const fs::path dove = cartella->percorso();
         test::scrivi(dove / "linea.txt", linea.linea);
         test::scrivi(dove / "treno.txt", linea.treno);
-        ASSERT_EQ(strumento({"compile", (dove / "linea.txt").string(), (dove / "treno.txt").string(),
-                             "-o", dove.string()})
+        ASSERT_EQ(strumento(test::con_nomi({"compile", (dove / "linea.txt").string(), (dove / "treno.txt").string(),
+                             "-o", dove.string()}))
                       .stato,
                   stato::pulito);
     }

@@ -94,7 +94,7 @@ TEST_F(Autore, CompilesTheScenarioDescriptionsIntoTheProgramsOwnBytes) {
     const Descrizioni scenario = descrizioni_scenario();
     descrivi(scenario.linea, scenario.treno);
 
-    const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita()});
+    const Esito esito = strumento(test::con_nomi({"compile", file_linea(), file_treno(), "-o", uscita()}));
 
     EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
     EXPECT_EQ(esito.errori, "");
@@ -118,7 +118,7 @@ TEST_F(Autore, CheckReadsTheSameWayAndWritesNothing) {
     const fs::path corrente = fs::current_path();
     fs::current_path(destinazione.percorso());
 
-    const Esito esito = strumento({"check", file_linea(), file_treno()});
+    const Esito esito = strumento(test::con_nomi({"check", file_linea(), file_treno()}));
 
     fs::current_path(corrente);
     EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
@@ -148,7 +148,7 @@ TEST_F(Autore, ALineThatGivesNoCellsLeavesTheOutputFolderAsItWas) {
     const Identita id = identita_scenario();
     test::scrivi(destinazione / nome_celle_compilate(id), "vecchie celle");
 
-    const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita()});
+    const Esito esito = strumento(test::con_nomi({"compile", file_linea(), file_treno(), "-o", uscita()}));
 
     EXPECT_EQ(esito.stato, stato::errori);
     EXPECT_NE(esito.errori.find("errore 1: "), std::string::npos) << esito.errori;
@@ -226,6 +226,9 @@ const std::vector<CasoErrato>& casi_errati() {
         {"StationsTooClose",
          linea_base,
          con_treno(stazione(1000, "PRIMA") + stazione(1300, "SECONDA"))},
+        {"StationsInTheWrongOrder",
+         linea_base,
+         con_treno(stazione(3000, "PRIMA") + stazione(1000, "SECONDA"))},
         {"SignalOnASignal",
          linea_base,
          con_treno(segnale(1850) + segnale(1850))},
@@ -346,7 +349,7 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
     test::scrivi(file_treno, caso.treno);
 
     const Esito esito =
-        strumento({"compile", file_linea, file_treno, "-o", destinazione.percorso().string()});
+        strumento(test::con_nomi({"compile", file_linea, file_treno, "-o", destinazione.percorso().string()}));
 
     std::string errori = esito.errori;
     const std::string cartella = (sorgenti.percorso() / "").string();
@@ -356,7 +359,7 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
     EXPECT_EQ(errori, test::dati_attesi(std::string("author/diagnostics/") + caso.nome + ".err"));
     EXPECT_EQ(esito.stato, caso.stato);
     // check lays no plan, and tells the same.
-    const Esito verifica = strumento({"check", file_linea, file_treno});
+    const Esito verifica = strumento(test::con_nomi({"check", file_linea, file_treno}));
     EXPECT_EQ(verifica.errori, esito.errori);
     EXPECT_EQ(verifica.stato, esito.stato);
     EXPECT_EQ(contenuto(destinazione.percorso()),
@@ -509,12 +512,18 @@ TEST_F(Autore, BadArgumentsAndMissingFilesGetTheirMessageAndStatusTwo) {
          uso_compile},
         {{"compile", file_linea(), file_treno(), "--treno", "linea"},
          "il nome del file del tracciato", uso_compile},
-        {{"compile", assente, file_treno(), "-o", uscita()},
+        {{"compile", file_linea(), file_treno(), "-o", uscita()},
+         "i nomi dei file non dicono la linea e il treno (NOME_linea.txt e NOME_NUMERO-.txt): "
+         "vanno dati con --linea NOME e --treno NUMERO",
+         uso_compile},
+        {{"check", file_linea(), file_treno(), "--treno", "7"},
+         "i nomi dei file non dicono la linea e il treno", uso_check},
+        {test::con_nomi({"compile", assente, file_treno(), "-o", uscita()}),
          "impossibile leggere " + assente + ": ", ""},
-        {{"check", file_linea(), sorgenti.percorso().string()}, "impossibile leggere ", ""},
-        {{"compile", file_linea(), file_treno(), "-o", assente},
+        {test::con_nomi({"check", file_linea(), sorgenti.percorso().string()}), "impossibile leggere ", ""},
+        {test::con_nomi({"compile", file_linea(), file_treno(), "-o", assente}),
          "la cartella " + assente + " non esiste\n", ""},
-        {{"compile", file_linea(), file_treno(), "-o", file_linea()},
+        {test::con_nomi({"compile", file_linea(), file_treno(), "-o", file_linea()}),
          file_linea() + " non e' una cartella\n", ""},
     };
     for (const Caso& caso : casi) {
@@ -591,7 +600,7 @@ TEST(Strumento, ACommandsHelpIsItsAlone) {
 // Past "--" a name that reads as an option is a file's: no help, and the
 // file it names is looked for.
 TEST(Strumento, AHelpFlagPastTheEndOfTheOptionsIsAFile) {
-    const Esito esito = strumento({"check", "--", "-h", "--version"});
+    const Esito esito = strumento({"check", "--linea", "L", "--treno", "1", "--", "-h", "--version"});
     EXPECT_EQ(esito.stato, stato::fallito);
     EXPECT_EQ(esito.uscita, "");
     EXPECT_EQ(esito.errori.rfind("scenario-tool: impossibile leggere -h", 0), 0u) << esito.errori;
@@ -617,7 +626,7 @@ TEST_F(Autore, ADescriptionThatIsAlsoAnOutputIsRefusedBeforeAnythingIsWritten) {
     test::scrivi(linea, scenario.linea);
     test::scrivi(treno, scenario.treno);
 
-    const Esito esito = strumento({"compile", linea.string(), treno.string(), "-o", uscita()});
+    const Esito esito = strumento(test::con_nomi({"compile", linea.string(), treno.string(), "-o", uscita()}));
 
     EXPECT_EQ(esito.stato, stato::fallito);
     EXPECT_NE(esito.errori.find("e' anche il file letto"), std::string::npos) << esito.errori;
@@ -633,7 +642,7 @@ TEST_F(Autore, ALegalLongLineNameCompiles) {
     descrivi(scenario.linea, scenario.treno);
     const std::string linea(255 - std::string("_linea.dat").size(), 'L');
 
-    const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita(), "--linea", linea});
+    const Esito esito = strumento({"compile", file_linea(), file_treno(), "-o", uscita(), "--linea", linea, "--treno", "54"});
 
     EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
     EXPECT_EQ(contenuto(destinazione.percorso()).size(), 3u);
@@ -648,7 +657,7 @@ TEST_F(Autore, TwoDashesEndTheOptions) {
     const fs::path corrente = fs::current_path();
     fs::current_path(sorgenti.percorso());
 
-    const Esito esito = strumento({"check", "-Wno-ordine", "--", "-l", "-Wordine"});
+    const Esito esito = strumento(test::con_nomi({"check", "-Wno-ordine", "--", "-l", "-Wordine"}));
 
     fs::current_path(corrente);
     EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
@@ -693,7 +702,7 @@ TEST_F(Autore, ATrainThatIsNoDescriptionGetsAWarning) {
         descrivi(scenario.linea, caso.treno);
         std::vector<std::string> argomenti{"compile", file_linea(), file_treno(), "-o", uscita()};
         argomenti.insert(argomenti.end(), caso.opzioni.begin(), caso.opzioni.end());
-        const Esito esito = strumento(argomenti);
+        const Esito esito = strumento(test::con_nomi(argomenti));
         EXPECT_EQ(esito.stato, caso.stato);
         EXPECT_EQ(esito.errori, caso.errori);
     }
@@ -702,7 +711,7 @@ TEST_F(Autore, ATrainThatIsNoDescriptionGetsAWarning) {
     // no text gets its own.
     descrivi(casuale, senza_generale);
     const nlohmann::json diagnostiche =
-        nlohmann::json::parse(strumento({"check", file_linea(), file_treno(), "--formato", "json"}).uscita)["diagnostiche"];
+        nlohmann::json::parse(strumento(test::con_nomi({"check", file_linea(), file_treno(), "--formato", "json"})).uscita)["diagnostiche"];
     std::vector<std::tuple<std::string, int, std::string, std::string>> senza_riga;
     for (const nlohmann::json& d : diagnostiche) {
         if (d["riga"] == 0) {
@@ -738,7 +747,7 @@ private:
 TEST_F(Autore, AFullStandardOutputIsAFailure) {
     const Descrizioni scenario = descrizioni_scenario();
     descrivi(scenario.linea, scenario.treno);
-    ASSERT_EQ(strumento({"compile", file_linea(), file_treno(), "-o", uscita()}).stato, stato::pulito);
+    ASSERT_EQ(strumento(test::con_nomi({"compile", file_linea(), file_treno(), "-o", uscita()})).stato, stato::pulito);
     const std::string celle = (destinazione / nome_celle_compilate(identita_scenario())).string();
     for (const auto& argomenti : {std::vector<std::string>{"dump", celle},
                                   std::vector<std::string>{"profile", celle},
@@ -791,7 +800,7 @@ TEST_F(Autore, DevicesPipesAndHugeFilesAreRefusedAsDescriptions) {
          {std::pair<std::string, std::string>{"/dev/zero", "non e' un file regolare"},
           {tubo.string(), "non e' un file regolare"},
           {enorme.string(), "ha piu' di 64 MiB"}}) {
-        const Esito esito = strumento({"check", file_linea(), file});
+        const Esito esito = strumento(test::con_nomi({"check", file_linea(), file}));
         EXPECT_EQ(esito.stato, stato::fallito) << file;
         EXPECT_EQ(esito.errori, "scenario-tool: impossibile leggere " + file + ": " + motivo +
                                     (motivo == "ha piu' di 64 MiB" ? ", il massimo che lo strumento legge\n"
@@ -804,7 +813,7 @@ TEST_F(Autore, DevicesPipesAndHugeFilesAreRefusedAsDescriptions) {
 TEST_F(Autore, PlotWritesDevicesInPlaceAndFollowsALink) {
     const Descrizioni scenario = descrizioni_scenario();
     descrivi(scenario.linea, scenario.treno);
-    ASSERT_EQ(strumento({"compile", file_linea(), file_treno(), "-o", uscita()}).stato, stato::pulito);
+    ASSERT_EQ(strumento(test::con_nomi({"compile", file_linea(), file_treno(), "-o", uscita()})).stato, stato::pulito);
     const Esito su_uscita = strumento({"plot", uscita()});
     ASSERT_EQ(su_uscita.stato, stato::pulito);
     const std::string& svg = su_uscita.uscita;

@@ -41,8 +41,8 @@ protected:
         const test::Descrizioni scenario = test::descrizioni_scenario();
         test::scrivi(linea(), scenario.linea);
         test::scrivi(treno(), scenario.treno);
-        const Esito esito = strumento({"compile", linea().string(), treno().string(), "-o",
-                                       compilati.percorso().string()});
+        const Esito esito = strumento(test::con_nomi({"compile", linea().string(), treno().string(), "-o",
+                                       compilati.percorso().string()}));
         EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
     }
 

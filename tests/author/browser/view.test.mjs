@@ -22,6 +22,8 @@ const ARGOMENTI_CHROMIUM = [
   '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
 ];
+// The descriptions' file names tell no line and train: those of this scenario.
+const NOMI = ['--linea', 'Metropolitana di Orvalla Linea A Corvesca-Sarvedano', '--treno', '54'];
 const STAZIONI = [
   'CORVESCA', "VALCHIARA'", 'ROSSAVELLA', 'MARCO TESSITORE', 'PIANO SERENO',
   'CORTE DEI MERLAI', 'PORTA SALICE ORTENSE', 'ARCO DI PIETRALUNA', 'COLLI SERENI',
@@ -93,7 +95,7 @@ function centro(b) {
 before(async () => {
   const compilati = path.join(cartella, 'compilati');
   fs.mkdirSync(compilati);
-  strumento('compile', path.join(o.dati, 'linea.txt'), path.join(o.dati, 'treno.txt'), '-o', compilati);
+  strumento('compile', path.join(o.dati, 'linea.txt'), path.join(o.dati, 'treno.txt'), ...NOMI, '-o', compilati);
   strumento('view', compilati, '-o', path.join(cartella, 'scenario.html'));
   contesto = await chromium.launchPersistentContext(path.join(cartella, 'profilo'), {
     executablePath: CHROMIUM, headless: true, args: ARGOMENTI_CHROMIUM,
@@ -247,7 +249,8 @@ test('symbols that share a place stay apart, and each kind can be hidden', async
 test('compiled without the plan, the page draws the chart and says why there is no plan', async () => {
   const senza = path.join(cartella, 'senza-piano');
   fs.mkdirSync(senza);
-  strumento('compile', path.join(o.dati, 'linea.txt'), path.join(o.dati, 'treno.txt'), '-o', senza, '--senza-tracciato');
+  strumento('compile', path.join(o.dati, 'linea.txt'), path.join(o.dati, 'treno.txt'), ...NOMI, '-o', senza,
+    '--senza-tracciato');
   strumento('view', senza, '-o', path.join(senza, 'pagina.html'));
   const p = await contesto.newPage();
   await p.goto('file://' + path.join(senza, 'pagina.html'));
@@ -268,7 +271,7 @@ test('the page of the 1000000 m line stays small and opens and zooms quickly', a
   const lunga = path.join(cartella, 'lunga');
   fs.mkdirSync(lunga);
   execFileSync(o['linea-lunga'], ['1000000', lunga]);
-  strumento('compile', path.join(lunga, 'linea.txt'), path.join(lunga, 'treno.txt'), '-o', lunga);
+  strumento('compile', path.join(lunga, 'linea.txt'), path.join(lunga, 'treno.txt'), ...NOMI, '-o', lunga);
   const file = path.join(lunga, 'lunga.html');
   strumento('view', lunga, '-o', file);
   const byte = fs.statSync(file).size;
