@@ -890,5 +890,30 @@ TEST_F(ServerLsp, AChangedRangeIsAppliedWhereTheEditorCountsIt) {
     EXPECT_EQ(in_breve(s.diagnostiche(treno)), std::vector<std::string>{"15:16:8:1"});
 }
 
+TEST_F(ServerLsp, AQuickFixMendsEachDiagnosticThatCarriesAFixAndOnlyOnTheLinesAsked) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, sostituisci(scenario.treno, "segnale,    1850", "segnal,    1850"));
+    const auto azioni = [&](int da, int a) {
+        return s.richiedi("textDocument/codeAction",
+                          {{"textDocument", {{"uri", treno}}},
+                           {"range", {{"start", {{"line", da}, {"character", 0}}}, {"end", {{"line", a}, {"character", 0}}}}},
+                           {"context", {{"diagnostics", json::array()}}}});
+    };
+    const int sulla_riga = azioni(37, 37);
+    const int altrove = azioni(0, 36);
+    s.esegui();
+    const json trovate = s.risposta(sulla_riga)["result"];
+    ASSERT_EQ(trovate.size(), 1u) << trovate.dump();
+    EXPECT_EQ(trovate[0]["kind"], "quickfix");
+    EXPECT_EQ(trovate[0]["diagnostics"][0]["code"], "parola-chiave-sconosciuta");
+    // "segnal" is the first six characters of line 38.
+    const json attese = json::parse(R"([{"range": {"start": {"line": 37, "character": 0},
+                                                  "end": {"line": 37, "character": 6}},
+                                        "newText": "segnale"}])");
+    EXPECT_EQ(trovate[0]["edit"]["changes"][treno], attese);
+    EXPECT_EQ(s.risposta(altrove)["result"], json::array());
+}
+
 }  // namespace
 }  // namespace scenario

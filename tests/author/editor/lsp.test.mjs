@@ -150,6 +150,24 @@ test('time from a change to its diagnostics', async () => {
     `${tempi[tempi.length - 1].toFixed(1)} ms (slowest) over ${tempi.length} changes`);
 });
 
+test('a misspelt keyword gets a quick fix that edits it', async () => {
+  await connessione.sendNotification(rpc.DidChangeTextDocumentNotification.type, {
+    textDocument: { uri: trenoUri, version: 100 },
+    contentChanges: [{ text: trenoTesto.replace('segnale,    1850', 'segnal,    1850') }],
+  });
+  await quando((p) => p.uri === trenoUri && p.version === 100);
+  const azioni = await connessione.sendRequest(rpc.CodeActionRequest.type, {
+    textDocument: { uri: trenoUri },
+    range: { start: { line: 37, character: 0 }, end: { line: 37, character: 0 } },
+    context: { diagnostics: [] },
+  });
+  assert.equal(azioni.length, 1);
+  assert.equal(azioni[0].kind, rpc.CodeActionKind.QuickFix);
+  assert.deepEqual(azioni[0].edit.changes[trenoUri], [
+    { range: { start: { line: 37, character: 0 }, end: { line: 37, character: 6 } }, newText: 'segnale' },
+  ]);
+});
+
 test('names with accents, escaped as the client escapes them, are found on disk and shown as they are', async () => {
   const accentata = fs.mkdtempSync(path.join(os.tmpdir(), 'scenario-lsp-citt\u00e0-'));
   fs.writeFileSync(path.join(accentata, 'Citt\u00e0_linea.txt'), lineaTesto, 'latin1');
