@@ -117,7 +117,8 @@ json capacita() {
             {"hoverProvider", true},
             {"completionProvider", {{"resolveProvider", false}}},
             {"documentSymbolProvider", true},
-            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}};
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+            {"signatureHelpProvider", {{"triggerCharacters", {","}}}}};
 }
 
 // Warnings and notes shown for one document at most: past this many an
@@ -279,6 +280,9 @@ json Server::risultato(const std::string& metodo, const json& parametri) {
     }
     if (metodo == "textDocument/documentSymbol") {
         return schema(parametri);
+    }
+    if (metodo == "textDocument/signatureHelp") {
+        return firma_sotto(parametri);
     }
     if (metodo == "textDocument/codeAction") {
         return ripara(parametri);
@@ -631,6 +635,16 @@ json Server::schema(const json& parametri) {
     const Documento& d = documento_dei_parametri(parametri);
     const std::optional<Genere> genere = genere_di(d.percorso);
     return genere ? simboli(*genere, d.testo) : json::array();
+}
+
+json Server::firma_sotto(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::optional<Genere> genere = genere_di(d.percorso);
+    if (!genere) {
+        return nullptr;
+    }
+    const json& posizione = parametri.at("position");
+    return firma(*genere, d.testo, posizione.at("line"), posizione.at("character"));
 }
 
 json Server::ripara(const json& parametri) {

@@ -2,8 +2,8 @@
 // The language server for the description files: `scenario-tool lsp` speaks
 // the Language Server Protocol on its standard input and output. Every change
 // of a description is compiled in memory with its partner and the compiler's
-// diagnostics are published for both; hover, completion, the outline and
-// the quick fixes are answered from the text and from the last compilation.
+// diagnostics are published for both; hover, completion, the outline,
+// signature help and the quick fixes are answered from the text and from the last compilation.
 
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +64,7 @@ private:
     json completa(const json& parametri);
     json schema(const json& parametri);
     json ripara(const json& parametri);
+    json firma_sotto(const json& parametri);
 
     Documento* documento(const std::string& uri);
     Documento& documento_dei_parametri(const json& parametri);

@@ -140,7 +140,19 @@ void LettoreCampi::segna_commento() {
     }
 }
 
-int64_t LettoreCampi::numero(int64_t minimo, int64_t massimo, int32_t larghezza) {
+IntervalloNumero intervallo_letto(int32_t larghezza) {
+    switch (larghezza) {
+    case 8:
+        return {0, std::numeric_limits<uint8_t>::max()};
+    case 16:
+        return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
+    default:
+        return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    }
+}
+
+int64_t LettoreCampi::numero(int32_t larghezza) {
+    const auto [minimo, massimo] = intervallo_letto(larghezza);
     inizio_campo();
     const std::size_t inizio = posizione_;
     while (!fine() && dati_[posizione_] != virgola && dati_[posizione_] != spazio &&
@@ -171,17 +183,15 @@ int64_t LettoreCampi::numero(int64_t minimo, int64_t massimo, int32_t larghezza)
 }
 
 uint8_t LettoreCampi::intero8() {
-    return static_cast<uint8_t>(numero(0, std::numeric_limits<uint8_t>::max(), 8));
+    return static_cast<uint8_t>(numero(8));
 }
 
 int16_t LettoreCampi::intero16() {
-    return static_cast<int16_t>(numero(std::numeric_limits<int16_t>::min(),
-                                       std::numeric_limits<int16_t>::max(), 16));
+    return static_cast<int16_t>(numero(16));
 }
 
 int32_t LettoreCampi::intero32() {
-    return static_cast<int32_t>(numero(std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max(), 32));
+    return static_cast<int32_t>(numero(32));
 }
 
 bool campo_chiave(LettoreCampi& campi, std::string& riga) {

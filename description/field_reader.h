@@ -84,6 +84,15 @@ struct TracciaLettura {
     bool oltre_la_fine = false;
 };
 
+// The values a number field of `larghezza` bits (8, 16 or 32) is read
+// within: an 8-bit one from 0, the others signed; a number outside them
+// stops the reading.
+struct IntervalloNumero {
+    int64_t minimo;
+    int64_t massimo;
+};
+IntervalloNumero intervallo_letto(int32_t larghezza);
+
 class LettoreCampi {
 public:
     // Reads the file whole; a missing or unreadable file is an ErroreLettura.
@@ -118,7 +127,7 @@ private:
     bool a_fine_riga() const;
     // Consumes the comma or the line end that closes a field, if either is next.
     void consuma_delimitatore();
-    int64_t numero(int64_t minimo, int64_t massimo, int32_t larghezza);
+    int64_t numero(int32_t larghezza);
     // The field that ran from `inizio` to the reading position, in the trace.
     CampoLetto* traccia_campo(std::size_t inizio, RuoloCampo ruolo);
 

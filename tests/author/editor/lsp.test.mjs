@@ -128,6 +128,15 @@ test('completion and the outline', async () => {
   assert.equal(stazioni.children[1].name, "VALCHIARA'");
 });
 
+test('signature help on a station line marks the field under the cursor', async () => {
+  const aiuto = await connessione.sendRequest(rpc.SignatureHelpRequest.type, {
+    textDocument: { uri: trenoUri }, position: { line: 14, character: 18 },
+  });
+  assert.equal(aiuto.activeParameter, 1);
+  assert.equal(aiuto.signatures[0].parameters.length, 17);
+  assert.deepEqual(aiuto.signatures[0].parameters[1], { label: [21, 25], documentation: '8 bit, da 0 a 255' });
+});
+
 test('an unknown method gets the protocol error, and the server goes on', async () => {
   await assert.rejects(connessione.sendRequest('scenario/sconosciuto', {}),
     (e) => e.code === rpc.ErrorCodes.MethodNotFound);
