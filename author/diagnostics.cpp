@@ -718,6 +718,9 @@ Diagnostiche diagnostica(const CoppiaDescrizioni& coppia) {
         const auto avvisi = giudica_testo(testo, nome, descrizione, coppia.avvisi);
         uscita.elenco.insert(uscita.elenco.end(), avvisi.begin(), avvisi.end());
     }
+    const auto scambiate = giudica_coppia(coppia.testo_linea, coppia.nome_linea, coppia.testo_treno,
+                                          coppia.nome_treno, coppia.avvisi);
+    uscita.elenco.insert(uscita.elenco.end(), scambiate.begin(), scambiate.end());
     Costruttore(uscita.compilazione, linea, treno, coppia.id).errori(uscita.elenco);
     in_ordine(uscita.elenco, coppia.nome_linea);
     return uscita;

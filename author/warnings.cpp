@@ -670,6 +670,38 @@ std::vector<Diagnostica> giudica_testo(std::string_view testo, std::string_view 
     return uscita;
 }
 
+namespace {
+
+// Whether a line of the text holds the line's length keyword.
+bool con_lunghezza(std::string_view testo) {
+    const auto lunghezza = std::find_if(parole_chiave().begin(), parole_chiave().end(),
+                                        [](const ParolaChiave& p) { return p.scritta == "lunghezza percorso"; });
+    for (std::size_t inizio = 0; inizio < testo.size();) {
+        const std::size_t fine = std::min(testo.find_first_of("\r\n", inizio), testo.size());
+        if (lunghezza->trovata_in(testo.substr(inizio, fine - inizio))) {
+            return true;
+        }
+        inizio = fine + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Diagnostica> giudica_coppia(std::string_view linea, std::string_view nome_linea,
+                                        std::string_view treno, std::string_view nome_treno,
+                                        const SceltaAvvisi& scelta) {
+    if (!scelta.attivo(Avviso::scambiate) || con_lunghezza(linea) || !con_lunghezza(treno)) {
+        return {};
+    }
+    return {{std::string(nome_linea), 0, 0, Gravita::avviso,
+             std::string(voce_avviso(Avviso::scambiate).nome),
+             std::string(nome_treno) + " ha la lunghezza del percorso di una linea e " +
+                 std::string(nome_linea) +
+                 " no: sembrano date in ordine inverso, prima va la descrizione della linea e poi "
+                 "quella del treno"}};
+}
+
 std::vector<std::string_view> parole_vicine(std::string_view campo, Descrizione descrizione) {
     const std::string scritto = minuscolo(senza_spazi(campo));
     std::vector<std::string_view> migliori;

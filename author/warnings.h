@@ -46,6 +46,13 @@ Giudizio giudica_lettura(const LetturaGiudicata& lettura, const SceltaAvvisi& sc
 std::vector<Diagnostica> giudica_testo(std::string_view testo, std::string_view file,
                                        Descrizione descrizione, const SceltaAvvisi& scelta);
 
+// A warning of no line on the line description when the two were given the
+// wrong way round: the train description holds the line's length and the
+// line description does not.
+std::vector<Diagnostica> giudica_coppia(std::string_view linea, std::string_view nome_linea,
+                                        std::string_view treno, std::string_view nome_treno,
+                                        const SceltaAvvisi& scelta);
+
 // The keywords an author most likely meant by `campo`, those nearest to it
 // when one is very close, the first read first; none otherwise.
 std::vector<std::string_view> parole_vicine(std::string_view campo, Descrizione descrizione);

@@ -146,6 +146,7 @@ enum class Avviso : uint8_t {
     orario,
     senso_della_curva,
     cella_riservata,
+    scambiate,
 };
 
 struct VoceAvviso {
@@ -154,7 +155,7 @@ struct VoceAvviso {
     std::string_view significato;
 };
 
-inline constexpr std::array<VoceAvviso, 23> avvisi{{
+inline constexpr std::array<VoceAvviso, 24> avvisi{{
     {Avviso::valori_mancanti, "valori-mancanti",
      "la riga ha meno valori di quanti ne prende la sua parola chiave: i mancanti sono presi "
      "dalla riga dopo"},
@@ -208,6 +209,9 @@ inline constexpr std::array<VoceAvviso, 23> avvisi{{
     {Avviso::cella_riservata, "cella-riservata",
      "oggetto sulla cella 1 (da 0 a 49 m), che i file compilati tengono per il contrassegno e il "
      "codice di controllo"},
+    {Avviso::scambiate, "scambiate",
+     "descrizioni date in ordine inverso: la prima e' quella di un treno, la seconda quella di "
+     "una linea"},
 }};
 
 // The meaning of a code, or "" for a number that is no code.

@@ -310,6 +310,23 @@ TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
     EXPECT_FALSE(SceltaAvvisi{}.applica("-Wno-nessuno"));
 }
 
+// Line and train given the wrong way round: said once, of no line, on the
+// description given as the line; the right way round, not at all.
+TEST(Avvisi, DescriptionsGivenTheWrongWayRoundAreNamed) {
+    const auto scenario = test::descrizioni_scenario();
+    const auto d = di(scenario.treno, scenario.linea);
+    const auto scambiate = std::count_if(d.elenco.begin(), d.elenco.end(),
+                                         [](const Diagnostica& x) { return x.codice == "scambiate"; });
+    EXPECT_EQ(scambiate, 1);
+    const auto avviso = std::find_if(d.elenco.begin(), d.elenco.end(),
+                                     [](const Diagnostica& x) { return x.codice == "scambiate"; });
+    ASSERT_NE(avviso, d.elenco.end());
+    EXPECT_EQ(in_riga(*avviso),
+              "linea.txt: avviso: treno.txt ha la lunghezza del percorso di una linea e linea.txt no: "
+              "sembrano date in ordine inverso, prima va la descrizione della linea e poi quella del "
+              "treno [-Wscambiate]");
+}
+
 struct Riparabile {
     const char* nome;
     bool nel_treno;

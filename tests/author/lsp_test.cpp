@@ -207,15 +207,20 @@ TEST_F(ServerLsp, PublishesTheCompilersErrorsOnTheirLinesForBothFilesOfThePair) 
 TEST_F(ServerLsp, WarningsComeWithTheirNames) {
     Sessione s;
     s.apri(linea, scenario.linea);
-    // Without "[fine]" the last line, a signal, is never read.
-    s.apri(treno, sostituisci(scenario.treno, "[codici]\r\n[fine]\r\n", ""));
+    // Without "[fine]" the last line, a signal, is never read. The editor's
+    // "è" is the description's one byte, and the message quoting it gives it
+    // back as the editor wrote it.
+    s.apri(treno, sostituisci(sostituisci(scenario.treno, "[codici]\r\n[fine]\r\n", ""),
+                              "segnale,    1850", "segnal\xC3\xA8,    1850"));
     s.esegui();
     const json diagnostiche = s.diagnostiche(treno);
-    ASSERT_EQ(diagnostiche.size(), 1u);
-    EXPECT_EQ(diagnostiche[0]["severity"], 2);
-    EXPECT_EQ(diagnostiche[0]["code"], "ultima-riga");
-    EXPECT_EQ(diagnostiche[0]["range"]["start"]["line"], 55);
-    const std::string messaggio = diagnostiche[0]["message"];
+    ASSERT_EQ(diagnostiche.size(), 2u);
+    const std::string sconosciuta = diagnostiche[0]["message"];
+    EXPECT_TRUE(sconosciuta.starts_with("'segnal\xC3\xA8' non contiene nessuna parola chiave")) << sconosciuta;
+    EXPECT_EQ(diagnostiche[1]["severity"], 2);
+    EXPECT_EQ(diagnostiche[1]["code"], "ultima-riga");
+    EXPECT_EQ(diagnostiche[1]["range"]["start"]["line"], 55);
+    const std::string messaggio = diagnostiche[1]["message"];
     EXPECT_TRUE(messaggio.ends_with(" [-Wultima-riga]")) << messaggio;
 }
 
