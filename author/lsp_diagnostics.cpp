@@ -38,7 +38,7 @@ CoppiaCompilata converti(Diagnostiche trovate, const std::string& nome_linea) {
     CoppiaCompilata compilata{std::move(trovate.compilazione), {}, std::nullopt};
     for (const autore::Diagnostica& d : trovate.elenco) {
         compilata.diagnostiche.push_back({d.file == nome_linea ? Lato::linea : Lato::treno, d.riga, d.colonna,
-                                          gravita_di(d.gravita), d.codice, messaggio(d)});
+                                          gravita_di(d.gravita), d.codice, messaggio(d), d.correzioni});
     }
     return compilata;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "author/diagnostics.h"
 #include "author/tool.h"
 
 namespace scenario::autore::lsp {
@@ -24,6 +25,7 @@ struct Diagnostica {
     Gravita gravita = Gravita::errore;
     std::string codice;   // an error's number, a warning's name; empty for none
     std::string messaggio;
+    std::vector<Correzione> correzioni = {};  // what mends it, when that is beyond doubt
 
     bool operator==(const Diagnostica&) const = default;
 };

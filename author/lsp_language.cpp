@@ -42,6 +42,16 @@ bool testo(const CampoParola& campo) {
     return campo.larghezza == 0;
 }
 
+// A field as the signature tells it: "m, 32 bit, da -2147483648 a 2147483647".
+std::string campo_in_parole(const CampoParola& campo) {
+    if (testo(campo)) {
+        return "testo fino alla fine della riga";
+    }
+    const IntervalloNumero intervallo = intervallo_letto(campo.larghezza);
+    return (campo.unita.empty() ? "" : std::string(campo.unita) + ", ") + std::to_string(campo.larghezza) +
+           " bit, da " + std::to_string(intervallo.minimo) + " a " + std::to_string(intervallo.massimo);
+}
+
 // The outline's name of a keyword's object; none for those it leaves out.
 std::string_view oggetto_di(const ParolaChiave& parola) {
     for (const std::string_view nome : {"stazione", "segnale", "rallentamento"}) {
@@ -417,6 +427,40 @@ json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t 
         voce(sezione, modulo, "intestazione di sezione", std::string(sezione), false);
     }
     return elenco;
+}
+
+json firma(Genere genere, std::string_view testo, int64_t riga, int64_t carattere) {
+    const std::vector<Riga> righe = righe_di(testo);
+    if (riga < 0 || static_cast<std::size_t>(riga) >= righe.size()) {
+        return nullptr;
+    }
+    const auto r = static_cast<std::size_t>(riga);
+    const std::string_view linea = testo.substr(righe[r].inizio, righe[r].lunghezza);
+    const ParolaChiave* parola = parola_di(genere, primo_campo(linea));
+    if (parola == nullptr || parola->campi.empty() || parti(genere, testo, righe)[r] != zona_di(parola->parte)) {
+        return nullptr;
+    }
+    const auto fino = static_cast<std::size_t>(std::clamp<int64_t>(carattere, 0, static_cast<int64_t>(linea.size())));
+    const auto virgole = static_cast<std::size_t>(std::count(linea.begin(), linea.begin() + static_cast<std::ptrdiff_t>(fino), ','));
+    if (virgole == 0) {
+        return nullptr;
+    }
+    std::string etichetta(parola->scritta);
+    json parametri = json::array();
+    for (const CampoParola& campo : parola->campi) {
+        etichetta += ", ";
+        const std::size_t inizio = etichetta.size();
+        etichetta += campo.nome;
+        parametri.push_back({{"label", {inizio, etichetta.size()}}, {"documentation", campo_in_parole(campo)}});
+    }
+    const std::size_t attivo = std::min(virgole, parola->campi.size()) - 1;
+    return {{"signatures",
+             {{{"label", etichetta},
+               {"documentation", std::string(parola->spiegazione)},
+               {"parameters", std::move(parametri)},
+               {"activeParameter", attivo}}}},
+            {"activeSignature", 0},
+            {"activeParameter", attivo}};
 }
 
 json simboli(Genere genere, std::string_view testo) {

@@ -29,6 +29,12 @@ std::optional<std::string> spiegazione(Genere genere, std::string_view testo, in
 // keyword field of a line.
 nlohmann::json completamenti(Genere genere, std::string_view testo, int64_t riga, int64_t carattere);
 
+// The protocol's SignatureHelp for the cursor at `riga`, `carattere` on a
+// keyword line past its keyword: the keyword's fields with their unit,
+// width and the values the reader takes, the one under the cursor active.
+// Nothing elsewhere.
+nlohmann::json firma(Genere genere, std::string_view testo, int64_t riga, int64_t carattere);
+
 // The protocol's DocumentSymbol list: the sections, with the stations,
 // signals, slowdowns and signboards in them.
 nlohmann::json simboli(Genere genere, std::string_view testo);

@@ -119,7 +119,9 @@ json capacita() {
             {"completionProvider", {{"resolveProvider", false}}},
             {"documentSymbolProvider", true},
             {"documentFormattingProvider", true},
-            {"documentRangeFormattingProvider", true}};
+            {"documentRangeFormattingProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+            {"signatureHelpProvider", {{"triggerCharacters", {","}}}}};
 }
 
 // Warnings and notes shown for one document at most: past this many an
@@ -162,6 +164,58 @@ json intervallo_di(RigheCercate& righe, int32_t riga, int32_t colonna) {
     const auto [r, linea] = righe.riga(riga > 0 ? static_cast<std::size_t>(riga - 1) : 0);
     const std::size_t inizio = colonna > 0 ? std::min<std::size_t>(static_cast<std::size_t>(colonna - 1), linea.lunghezza) : 0;
     return {{"start", {{"line", r}, {"character", inizio}}}, {"end", {{"line", r}, {"character", linea.lunghezza}}}};
+}
+
+// The editor's position of a point of the text (line and column from 1, in
+// bytes: one unit each, the text being single-byte), kept within the text.
+json punto_di(const std::vector<Riga>& righe, PuntoTesto punto) {
+    const auto ultima = static_cast<int32_t>(righe.size()) - 1;
+    if (punto.riga - 1 > ultima) {
+        return {{"line", ultima}, {"character", righe.back().lunghezza}};
+    }
+    const auto r = static_cast<std::size_t>(std::max(punto.riga - 1, 0));
+    const auto colonna = static_cast<std::size_t>(std::max(punto.colonna - 1, 0));
+    return {{"line", r}, {"character", std::min(colonna, righe[r].lunghezza)}};
+}
+
+json intervallo_di(const std::vector<Riga>& righe, int32_t riga, int32_t colonna) {
+    const auto r = static_cast<std::size_t>(std::clamp<int32_t>(riga - 1, 0, static_cast<int32_t>(righe.size()) - 1));
+    const std::size_t inizio = colonna > 0 ? std::min<std::size_t>(static_cast<std::size_t>(colonna - 1), righe[r].lunghezza) : 0;
+    return {{"start", {{"line", r}, {"character", inizio}}}, {"end", {{"line", r}, {"character", righe[r].lunghezza}}}};
+}
+
+// A diagnostic as it is published, and as a quick fix names it; the lines
+// found as they are asked for, or all known.
+template <typename Righe>
+json voce_di(Righe& righe, const Diagnostica& diagnostica) {
+    json voce = {{"range", intervallo_di(righe, diagnostica.riga, diagnostica.colonna)},
+                 {"severity", static_cast<int>(diagnostica.gravita)},
+                 {"source", "scenario-tool"},
+                 {"message", diagnostica.messaggio}};
+    // An error's number goes as a number, a warning's name as text.
+    const std::string& codice = diagnostica.codice;
+    if (!codice.empty()) {
+        const bool numero = codice.find_first_not_of("0123456789") == std::string::npos;
+        voce["code"] = numero ? json(std::stoi(codice)) : json(codice);
+    }
+    return voce;
+}
+
+// The quick fix of a diagnostic that carries its fixes: all of them, as one
+// edit of the document, the text in the editor's Unicode.
+json riparazione(const std::string& uri, const std::vector<Riga>& righe, const Diagnostica& diagnostica) {
+    json modifiche = json::array();
+    std::string titolo = "Correggi:";
+    for (const Correzione& c : diagnostica.correzioni) {
+        modifiche.push_back({{"range", {{"start", punto_di(righe, c.inizio)}, {"end", punto_di(righe, c.fine)}}},
+                             {"newText", testo_leggibile(c.testo)}});
+        titolo.append(" ").append(testo_leggibile(in_parole(c)));
+    }
+    return {{"title", std::move(titolo)},
+            {"kind", "quickfix"},
+            {"isPreferred", true},
+            {"diagnostics", json::array({voce_di(righe, diagnostica)})},
+            {"edit", {{"changes", {{uri, std::move(modifiche)}}}}}};
 }
 
 // What a train description not read because its line description stopped
@@ -271,6 +325,12 @@ json Server::risultato(const std::string& metodo, const json& parametri) {
     }
     if (metodo == "textDocument/formatting" || metodo == "textDocument/rangeFormatting") {
         return impagina(parametri);
+    }
+    if (metodo == "textDocument/signatureHelp") {
+        return firma_sotto(parametri);
+    }
+    if (metodo == "textDocument/codeAction") {
+        return ripara(parametri);
     }
     throw MetodoSconosciuto("metodo sconosciuto: " + metodo);
 }
@@ -578,6 +638,7 @@ void Server::pubblica(const fs::path& percorso, const std::vector<Diagnostica>& 
 void Server::pubblica_a(const std::string& uri, Documento& d, const std::vector<Diagnostica>& diagnostiche, Lato lato,
                         std::shared_ptr<const Compilazione> compilazione) {
     d.compilazione = std::move(compilazione);
+    d.correggibili.clear();
     RigheCercate righe(d.testo);
     json elenco = json::array();
     std::size_t altre = 0;
@@ -586,17 +647,10 @@ void Server::pubblica_a(const std::string& uri, Documento& d, const std::vector<
             (diagnostica.gravita != Gravita::errore && ++altre > altre_massime)) {
             continue;
         }
-        json voce = {{"range", intervallo_di(righe, diagnostica.riga, diagnostica.colonna)},
-                     {"severity", static_cast<int>(diagnostica.gravita)},
-                     {"source", "scenario-tool"},
-                     {"message", diagnostica.messaggio}};
-        // An error's number goes as a number, a warning's name as text.
-        const std::string& codice = diagnostica.codice;
-        if (!codice.empty()) {
-            const bool numero = codice.find_first_not_of("0123456789") == std::string::npos;
-            voce["code"] = numero ? json(std::stoi(codice)) : json(codice);
+        elenco.push_back(voce_di(righe, diagnostica));
+        if (!diagnostica.correzioni.empty()) {
+            d.correggibili.push_back(diagnostica);
         }
-        elenco.push_back(std::move(voce));
     }
     if (altre > altre_massime) {
         elenco.push_back({{"range", intervallo_di(righe, 0, 0)},
@@ -663,6 +717,33 @@ json Server::impagina(const json& parametri) {
                         {{"type", 2}, {"message", "descrizione lasciata com'era: " + *fatta.motivo}}));
     }
     return std::move(fatta.modifiche);
+}
+
+json Server::firma_sotto(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::optional<Genere> genere = genere_di(d.percorso);
+    if (!genere) {
+        return nullptr;
+    }
+    const json& posizione = parametri.at("position");
+    return firma(*genere, d.testo, posizione.at("line"), posizione.at("character"));
+}
+
+json Server::ripara(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::string uri = parametri.at("textDocument").at("uri");
+    const Posizione inizio = posizione_di(parametri.at("range").at("start"));
+    const Posizione fine = posizione_di(parametri.at("range").at("end"));
+    const std::vector<Riga> righe = righe_di(d.testo);
+    json azioni = json::array();
+    for (const Diagnostica& diagnostica : d.correggibili) {
+        // A diagnostic of the file as a whole stands on its first line.
+        const int64_t riga = std::max(diagnostica.riga - 1, 0);
+        if (riga >= inizio.riga && riga <= fine.riga) {
+            azioni.push_back(riparazione(uri, righe, diagnostica));
+        }
+    }
+    return azioni;
 }
 
 int servi(std::istream& ingresso, std::ostream& uscita) {

@@ -2,8 +2,8 @@
 // The language server for the description files: `scenario-tool lsp` speaks
 // the Language Server Protocol on its standard input and output. Every change
 // of a description is compiled in memory with its partner and the compiler's
-// diagnostics are published for both; hover, completion and the outline are
-// answered from the text and from the last compilation.
+// diagnostics are published for both; hover, completion, the outline,
+// signature help and the quick fixes are answered from the text and from the last compilation.
 
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +50,7 @@ private:
         std::string testo;  // the descriptions' single-byte bytes
         int64_t versione = 0;
         std::shared_ptr<const Compilazione> compilazione;  // the last one of its pair
+        std::vector<Diagnostica> correggibili;  // those published on it that carry fixes
     };
 
     void richiesta(const json& id, const std::string& metodo, const json& parametri);
@@ -64,6 +65,8 @@ private:
     json schema(const json& parametri);
     // The edits of textDocument/formatting and rangeFormatting.
     json impagina(const json& parametri);
+    json ripara(const json& parametri);
+    json firma_sotto(const json& parametri);
 
     Documento* documento(const std::string& uri);
     Documento& documento_dei_parametri(const json& parametri);

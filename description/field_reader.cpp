@@ -50,14 +50,6 @@ int64_t valore_numerico(std::string_view testo) {
     return negativo ? -valore : valore;
 }
 
-// The range of a number read into `larghezza` bits.
-std::pair<int64_t, int64_t> limiti(int32_t larghezza) {
-    switch (larghezza) {
-        case 8: return {0, std::numeric_limits<uint8_t>::max()};
-        case 16: return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
-        default: return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-    }
-}
 
 // The widths a field is read with, 0 for a text; a field's place here is
 // what the trace keeps of its width.
@@ -106,7 +98,7 @@ CampoLetto scorri_campo(std::string_view dati, PassoLettura& passo, int32_t larg
     if (larghezza != 0) {
         campo.valore = valore_numerico(campo.byte);
         campo.numero_pulito = intero_con_segno(campo.byte);
-        const auto [minimo, massimo] = limiti(larghezza);
+        const auto [minimo, massimo] = intervallo_letto(larghezza);
         campo.fuori_misura = campo.valore < minimo || campo.valore > massimo;
         salta_spazi();
     }
@@ -229,6 +221,14 @@ std::string LettoreCampi::chiave() {
 void LettoreCampi::segna_commento() {
     if (traccia_ != nullptr) {
         traccia_->cambia_ruolo(RuoloCampo::commento);
+    }
+}
+
+IntervalloNumero intervallo_letto(int32_t larghezza) {
+    switch (larghezza) {
+        case 8: return {0, std::numeric_limits<uint8_t>::max()};
+        case 16: return {std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()};
+        default: return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
     }
 }
 

@@ -130,6 +130,15 @@ private:
     mutable std::array<Blocco, 2> letti_;
 };
 
+// The values a number field of `larghezza` bits (8, 16 or 32) is read
+// within: an 8-bit one from 0, the others signed; a number outside them
+// stops the reading.
+struct IntervalloNumero {
+    int64_t minimo;
+    int64_t massimo;
+};
+IntervalloNumero intervallo_letto(int32_t larghezza);
+
 class LettoreCampi {
 public:
     // Reads the file whole; a missing or unreadable file is an ErroreLettura.

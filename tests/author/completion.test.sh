@@ -26,7 +26,7 @@ caso() {
     fi
 }
 
-caso "check compile confronta"                   "scenario-tool c"
+caso "check compile confronta correggi"          "scenario-tool c"
 caso "--help"                                    "scenario-tool --he"
 caso "A_54-.txt A_linea.txt sotto"               "scenario-tool compile "
 caso "A_54.dat A_54.sim sotto"                   "scenario-tool dump "

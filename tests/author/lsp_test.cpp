@@ -939,5 +939,59 @@ TEST_F(ServerLsp, FormattingEditsOnlyTheLinesWhoseLayoutChangesAndARangeOnlyItsO
     EXPECT_TRUE(detto);
 }
 
+TEST_F(ServerLsp, AQuickFixMendsEachDiagnosticThatCarriesAFixAndOnlyOnTheLinesAsked) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, sostituisci(scenario.treno, "segnale,    1850", "segnal,    1850"));
+    const auto azioni = [&](int da, int a) {
+        return s.richiedi("textDocument/codeAction",
+                          {{"textDocument", {{"uri", treno}}},
+                           {"range", {{"start", {{"line", da}, {"character", 0}}}, {"end", {{"line", a}, {"character", 0}}}}},
+                           {"context", {{"diagnostics", json::array()}}}});
+    };
+    const int sulla_riga = azioni(37, 37);
+    const int altrove = azioni(0, 36);
+    s.esegui();
+    const json trovate = s.risposta(sulla_riga)["result"];
+    ASSERT_EQ(trovate.size(), 1u) << trovate.dump();
+    EXPECT_EQ(trovate[0]["kind"], "quickfix");
+    EXPECT_EQ(trovate[0]["diagnostics"][0]["code"], "parola-chiave-sconosciuta");
+    // "segnal" is the first six characters of line 38.
+    const json attese = json::parse(R"([{"range": {"start": {"line": 37, "character": 0},
+                                                  "end": {"line": 37, "character": 6}},
+                                        "newText": "segnale"}])");
+    EXPECT_EQ(trovate[0]["edit"]["changes"][treno], attese);
+    EXPECT_EQ(s.risposta(altrove)["result"], json::array());
+}
+
+TEST_F(ServerLsp, SignatureHelpOnAStationLineNamesEachFieldAndMarksTheOneUnderTheCursor) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, scenario.treno);
+    // Line 15: "stazione,    1300, 26,  300, ..., VALCHIARA'".
+    const auto chiedi = [&](int carattere) {
+        return s.richiedi("textDocument/signatureHelp",
+                          {{"textDocument", {{"uri", treno}}}, {"position", {{"line", 14}, {"character", carattere}}}});
+    };
+    const int sulla_parola = chiedi(3);
+    const int posizione = chiedi(10);
+    const int tipo = chiedi(18);
+    const int nome = chiedi(82);
+    s.esegui();
+    EXPECT_TRUE(s.risposta(sulla_parola)["result"].is_null());
+    const json firma = s.risposta(posizione)["result"];
+    ASSERT_TRUE(firma.is_object()) << firma.dump();
+    const json& una = firma["signatures"][0];
+    EXPECT_TRUE(una["label"].get<std::string>().starts_with("stazione, posizione, tipo, lunghezza della zona, "));
+    ASSERT_EQ(una["parameters"].size(), 17u);
+    EXPECT_EQ(una["parameters"][0]["label"], json::array({10, 19}));
+    EXPECT_EQ(una["parameters"][0]["documentation"], "m, 32 bit, da -2147483648 a 2147483647");
+    EXPECT_EQ(una["parameters"][1]["documentation"], "8 bit, da 0 a 255");
+    EXPECT_EQ(una["parameters"][16]["documentation"], "testo fino alla fine della riga");
+    EXPECT_EQ(firma["activeParameter"], 0);
+    EXPECT_EQ(s.risposta(tipo)["result"]["activeParameter"], 1);
+    EXPECT_EQ(s.risposta(nome)["result"]["activeParameter"], 16);
+}
+
 }  // namespace
 }  // namespace scenario

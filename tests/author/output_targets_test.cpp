@@ -89,13 +89,15 @@ class ComandiCheScrivono : public ::testing::Test {
 protected:
     void SetUp() override {
         const test::Descrizioni scenario = test::descrizioni_scenario();
-        test::scrivi(sorgenti / "linea.txt", scenario.linea);
-        test::scrivi(sorgenti / "treno.txt", scenario.treno);
+        test::scrivi(linea(), scenario.linea);
+        test::scrivi(treno(), scenario.treno);
         fs::create_directory(compilati());
         ASSERT_EQ(test::strumento({"compile", linea(), treno(), "-o", compilati().string()}).stato, 0);
     }
-    std::string linea() const { return (sorgenti / "linea.txt").string(); }
-    std::string treno() const { return (sorgenti / "treno.txt").string(); }
+    // Named as the program names this scenario's pair, which gives the
+    // compiled files their names.
+    std::string linea() const { return (sorgenti / nome_descrizione_linea(identita_scenario())).string(); }
+    std::string treno() const { return (sorgenti / nome_descrizione_treno(identita_scenario())).string(); }
     fs::path compilati() const { return sorgenti / "compilati"; }
 
     test::CartellaTemporanea sorgenti;

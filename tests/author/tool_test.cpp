@@ -618,7 +618,7 @@ TEST(Strumento, ACommandsHelpIsItsAlone) {
 // Past "--" a name that reads as an option is a file's: no help, and the
 // file it names is looked for.
 TEST(Strumento, AHelpFlagPastTheEndOfTheOptionsIsAFile) {
-    const Esito esito = strumento({"check", "--", "-h", "--version"});
+    const Esito esito = strumento({"check", "--linea", "L", "--treno", "1", "--", "-h", "--version"});
     EXPECT_EQ(esito.stato, stato::fallito);
     EXPECT_EQ(esito.uscita, "");
     EXPECT_EQ(esito.errori.rfind("scenario-tool: impossibile leggere -h", 0), 0u) << esito.errori;

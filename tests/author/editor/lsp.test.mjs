@@ -130,6 +130,15 @@ test('completion and the outline', async () => {
   assert.equal(stazioni.children[1].name, "VALCHIARA'");
 });
 
+test('signature help on a station line marks the field under the cursor', async () => {
+  const aiuto = await connessione.sendRequest(rpc.SignatureHelpRequest.type, {
+    textDocument: { uri: trenoUri }, position: { line: 14, character: 18 },
+  });
+  assert.equal(aiuto.activeParameter, 1);
+  assert.equal(aiuto.signatures[0].parameters.length, 17);
+  assert.deepEqual(aiuto.signatures[0].parameters[1], { label: [21, 25], documentation: '8 bit, da 0 a 255' });
+});
+
 test('an unknown method gets the protocol error, and the server goes on', async () => {
   await assert.rejects(connessione.sendRequest('scenario/sconosciuto', {}),
     (e) => e.code === rpc.ErrorCodes.MethodNotFound);
@@ -150,6 +159,24 @@ test('time from a change to its diagnostics', async () => {
   tempi.sort((a, b) => a - b);
   console.log(`change answered in ${tempi[Math.floor(tempi.length / 2)].toFixed(1)} ms (median), ` +
     `${tempi[tempi.length - 1].toFixed(1)} ms (slowest) over ${tempi.length} changes`);
+});
+
+test('a misspelt keyword gets a quick fix that edits it', async () => {
+  await connessione.sendNotification(rpc.DidChangeTextDocumentNotification.type, {
+    textDocument: { uri: trenoUri, version: 100 },
+    contentChanges: [{ text: trenoTesto.replace('segnale,    1850', 'segnal,    1850') }],
+  });
+  await quando((p) => p.uri === trenoUri && p.version === 100);
+  const azioni = await connessione.sendRequest(rpc.CodeActionRequest.type, {
+    textDocument: { uri: trenoUri },
+    range: { start: { line: 37, character: 0 }, end: { line: 37, character: 0 } },
+    context: { diagnostics: [] },
+  });
+  assert.equal(azioni.length, 1);
+  assert.equal(azioni[0].kind, rpc.CodeActionKind.QuickFix);
+  assert.deepEqual(azioni[0].edit.changes[trenoUri], [
+    { range: { start: { line: 37, character: 0 }, end: { line: 37, character: 6 } }, newText: 'segnale' },
+  ]);
 });
 
 test('names with accents, escaped as the client escapes them, are found on disk and shown as they are', async () => {

@@ -1,14 +1,18 @@
--- scenario-tool lsp in a real editor: headless Neovim opens the scenario's
+-- scenario-tool lsp in a real editor: headless Neovim, set up with the
+-- configuration the author's guide gives (its Lua block under "Neovim", run
+-- as it is, with the tool's folder on the PATH), opens the scenario's
 -- descriptions with a mistake in the train, shows the server's diagnostics,
--- has them cleared by a correction typed into the buffer, and shows the hover.
+-- has them cleared by a correction typed into the buffer, shows the hover
+-- and offers the quick fix of a misspelt keyword.
 --
--- usage: SCENARIO_TOOL=... SCENARIO_DATI=... SCENARIO_CARTELLA=...
+-- usage: SCENARIO_TOOL=... SCENARIO_DATI=... SCENARIO_CARTELLA=... SCENARIO_GUIDA=...
 --        nvim --headless -u NONE -i NONE -n -c "luafile neovim.lua"
 -- Ends Neovim with status 0 when every check holds, 1 otherwise.
 
 local tool = os.getenv('SCENARIO_TOOL')
 local dati = os.getenv('SCENARIO_DATI')
 local cartella = os.getenv('SCENARIO_CARTELLA')
+local guida = os.getenv('SCENARIO_GUIDA')
 local falliti = 0
 
 local function dice(testo)
@@ -54,16 +58,32 @@ local giusto = leggi(dati .. '/treno.txt')
 local sbagliato = giusto:gsub('stazione,    1300,', 'stazione,    1325,', 1)
 scrivi(treno, sbagliato)
 
+-- The guide's configuration: the first Lua block after its "**Neovim**".
+local function configurazione()
+  local testo = leggi(guida)
+  local da = assert(testo:find('**Neovim**', 1, true), 'no Neovim in the guide')
+  local blocco = assert(testo:match('```lua\n(.-)```', da), 'no Lua block for Neovim in the guide')
+  return blocco
+end
+
+-- The first answer of the server to a request on a buffer.
+local function chiedi(buffer, metodo, parametri)
+  for _, r in pairs(vim.lsp.buf_request_sync(buffer, metodo, parametri, 10000) or {}) do
+    if r.result then
+      return r.result
+    end
+  end
+  return nil
+end
+
 local ok, errore = pcall(function()
-  local client = vim.lsp.start_client({ name = 'scenario', cmd = { tool, 'lsp' }, root_dir = cartella })
-  verifica(client ~= nil, 'the server starts')
+  vim.env.PATH = vim.fn.fnamemodify(tool, ':h') .. ':' .. vim.env.PATH
+  assert(loadstring(configurazione()))()
 
   vim.cmd('edit ' .. vim.fn.fnameescape(linea))
   local buffer_linea = vim.api.nvim_get_current_buf()
-  vim.lsp.buf_attach_client(buffer_linea, client)
   vim.cmd('edit ' .. vim.fn.fnameescape(treno))
   local buffer = vim.api.nvim_get_current_buf()
-  vim.lsp.buf_attach_client(buffer, client)
 
   local arrivate = vim.wait(10000, function() return #vim.diagnostic.get(buffer) > 0 end, 50)
   verifica(arrivate, 'the mistake is marked')
@@ -74,6 +94,9 @@ local ok, errore = pcall(function()
   verifica(d.message == "errore 8: posizione della stazione non multipla di 50 (posizione 1325 m)",
     'with the compiler\'s code and meaning')
   verifica(#vim.diagnostic.get(buffer_linea) == 0, 'the line description has nothing marked')
+  verifica(#vim.lsp.get_active_clients() == 1 and #vim.tbl_keys(vim.lsp.buf_get_clients(buffer_linea)) == 1
+    and #vim.tbl_keys(vim.lsp.buf_get_clients(buffer)) == 1,
+    'one server, started by the configuration, serves both descriptions')
 
   -- The author types the correction; nothing is saved.
   vim.api.nvim_buf_set_lines(buffer, 14, 15, true, { vim.split(giusto, '\r\n')[15] })
@@ -81,16 +104,26 @@ local ok, errore = pcall(function()
   verifica(pulito, 'the correction clears it')
   verifica(leggi(treno) == sbagliato, 'the file on disk is left as it was')
 
-  local risposte = vim.lsp.buf_request_sync(buffer, 'textDocument/hover', {
+  local spiegazione = chiedi(buffer, 'textDocument/hover', {
     textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = 37, character = 2 },
-  }, 10000)
-  local testo = ''
-  for _, r in pairs(risposte or {}) do
-    if r.result then
-      testo = r.result.contents.value
-    end
-  end
+  })
+  local testo = spiegazione and spiegazione.contents.value or ''
   verifica(testo:find('- cella 38: segnale', 1, true) ~= nil, 'the hover names the signal\'s cell')
+
+  -- "segnale" misspelt on line 38: its quick fix, applied as the editor applies it, mends it.
+  local riga = vim.api.nvim_buf_get_lines(buffer, 37, 38, true)[1]
+  vim.api.nvim_buf_set_lines(buffer, 37, 38, true, { (riga:gsub('^segnale', 'segnal')) })
+  vim.wait(10000, function() return #vim.diagnostic.get(buffer) > 0 end, 50)
+  local azioni = chiedi(buffer, 'textDocument/codeAction', {
+    textDocument = { uri = vim.uri_from_bufnr(buffer) },
+    range = { start = { line = 37, character = 0 }, ['end'] = { line = 37, character = 0 } },
+    context = { diagnostics = {} },
+  }) or {}
+  verifica(#azioni == 1 and azioni[1].kind == 'quickfix', 'one quick fix for the misspelt keyword')
+  if azioni[1] then
+    vim.lsp.util.apply_workspace_edit(azioni[1].edit, 'utf-16')
+  end
+  verifica(vim.api.nvim_buf_get_lines(buffer, 37, 38, true)[1] == riga, 'applied, it gives the line back')
 end)
 if not ok then
   dice('FALLITO: ' .. tostring(errore))
