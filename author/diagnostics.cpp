@@ -293,7 +293,7 @@ bool Costruttore::ripetuto(std::size_t indice) const {
         return false;
     }
     const RigaChiave* riga = treno_.riga_a(s[indice].punto);
-    return riga != nullptr && !riga->valori() == 0 &&
+    return riga != nullptr && riga->valori() > 0 &&
            (riga->parola().scritta == "segnale" || riga->parola().scritta == "rallentamento") &&
            entro_linea(static_cast<int32_t>(treno_.valore(*riga, 0)), c_.modello.ultima_cella());
 }
@@ -496,7 +496,7 @@ Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
             }
             break;
         case codice::ripetizione_inizio_non_multipla:
-            if (riga != nullptr && !riga->valori() == 0) {
+            if (riga != nullptr && riga->valori() > 0) {
                 punto = letta.campo(riga->valore(0)).punto;
             }
             break;

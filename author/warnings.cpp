@@ -123,6 +123,12 @@ std::vector<Correzione> lettere_in_un_byte(const CampoLetto& valore) {
     return con_utf8(corretto) ? std::vector<Correzione>{} : correzioni;
 }
 
+// A description of millions of slips would give as many warnings, each kept
+// until all are written in the order of the file: past this many a file's
+// warnings are counted, not kept, and one note says how many more there
+// were, so that what the tool holds stays a small multiple of what it reads.
+constexpr std::size_t avvisi_massimi = 100000;
+
 class Giudice {
 public:
     Giudice(const LetturaGiudicata& lettura, const SceltaAvvisi& scelta)
@@ -135,11 +141,16 @@ private:
 
     void avvisa(Avviso avviso, PuntoTesto punto, std::string messaggio,
                 std::vector<Correzione> correzioni = {}) {
-        if (scelta_.attivo(avviso)) {
-            uscita_.push_back({std::string(l_.file), punto.riga, punto.colonna, Gravita::avviso,
-                               std::string(voce_avviso(avviso).nome), std::move(messaggio),
-                               std::move(correzioni)});
+        if (!scelta_.attivo(avviso)) {
+            return;
         }
+        if (uscita_.size() >= avvisi_massimi) {
+            ++non_tenuti_;
+            return;
+        }
+        uscita_.push_back({std::string(l_.file), punto.riga, punto.colonna, Gravita::avviso,
+                           std::string(voce_avviso(avviso).nome), std::move(messaggio),
+                           std::move(correzioni)});
     }
 
     Parte parte() const {
@@ -178,6 +189,7 @@ private:
     const TracciaLettura& campi_;
     const SceltaAvvisi& scelta_;
     std::vector<Diagnostica> uscita_;
+    std::size_t non_tenuti_ = 0;  // warnings past avvisi_massimi, counted only
     std::vector<RigaChiave> righe_;
     Stato stato_ = Stato::prima;
     int commenti_ = 0;
@@ -203,6 +215,12 @@ Giudizio Giudice::giudica() {
     }
     if (l_.letta_tutta && stato_ != Stato::prima) {
         ultima_riga();
+    }
+    if (non_tenuti_ > 0) {
+        uscita_.push_back({std::string(l_.file), 0, 0, Gravita::nota, {},
+                           (non_tenuti_ == 1 ? std::string("un altro avviso non scritto")
+                                             : "altri " + std::to_string(non_tenuti_) + " avvisi non scritti") +
+                               ": di un file se ne scrivono al piu' " + std::to_string(avvisi_massimi)});
     }
     return {std::move(uscita_), std::move(righe_)};
 }

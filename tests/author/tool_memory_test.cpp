@@ -52,6 +52,17 @@ std::string di_pendenze() {
     return testo + "[fine]\r\n";
 }
 
+// A misspelt keyword on every line: a warning for each, more than the tool
+// keeps.
+std::string di_parole_sconosciute() {
+    const std::string riga = "pendenz,1000,5\r\n";
+    std::string testo = "[generale]\r\nlunghezza percorso, 2000\r\n[curve]\r\n";
+    while (testo.size() < dimensione) {
+        testo += riga;
+    }
+    return testo + "[fine]\r\n";
+}
+
 const std::string treno = "[generale]\r\n[fine]\r\n";
 
 std::string messaggio(const json& corpo) {
@@ -88,7 +99,9 @@ TEST(MemoriaDelloStrumento, CheckCompileAndTheServerHoldASmallMultipleOfTheDescr
     const struct {
         const char* nome;
         std::string linea;
-    } descrizioni[] = {{"campi vuoti", di_campi_vuoti()}, {"pendenze", di_pendenze()}};
+    } descrizioni[] = {{"campi vuoti", di_campi_vuoti()},
+                       {"pendenze", di_pendenze()},
+                       {"parole sconosciute", di_parole_sconosciute()}};
     for (const auto& [nome, linea] : descrizioni) {
         test::CartellaTemporanea cartella;
         const fs::path file_linea = cartella / "Prova_linea.txt";

@@ -136,7 +136,10 @@ async function compilatiComeIlNativo(fileLinea, fileTreno) {
   const nativi = path.join(cartella, 'nativi');
   fs.rmSync(nativi, { recursive: true, force: true });
   fs.mkdirSync(nativi);
-  execFileSync(o.strumento, ['compile', fileLinea, fileTreno, '-o', nativi], { stdio: 'ignore' });
+  // The page names the files of descriptions whose names tell no line and
+  // train after this scenario; compile is told so.
+  execFileSync(o.strumento, ['compile', fileLinea, fileTreno, '--linea', 'Metropolitana di Orvalla Linea A Corvesca-Sarvedano',
+    '--treno', '54', '-o', nativi], { stdio: 'ignore' });
   const attesi = fs.readdirSync(nativi).sort();
   const pulsanti = pagina.locator('#compilati button');
   assert.deepEqual((await pulsanti.allTextContents()).sort(), attesi);
@@ -282,7 +285,8 @@ test('a file dropped with a UTF-8 letter is shown, warned as check warns, and sa
   const atteso = "treno.txt:15:73: avviso: 'VALCHIAR\u00c0' ha caratteri UTF-8 di piu' byte: il simulatore mostra " +
     'ogni byte come una lettera [-Wtesto-non-a-un-byte]';
   assert.deepEqual(await diagnostiche(), [atteso]);
-  const nativo = spawnSync(o.strumento, ['check', LINEA, 'treno.txt'], { cwd: utf8, encoding: 'utf8' });
+  const nativo = spawnSync(o.strumento, ['check', LINEA, 'treno.txt', '--linea', 'Metropolitana di Orvalla Linea A Corvesca-Sarvedano',
+    '--treno', '54'], { cwd: utf8, encoding: 'utf8' });
   assert.equal(nativo.stderr.split('\n')[0], atteso);
   assert.equal(await editore('treno').locator('.segno.avviso[data-riga="15"]').count(), 1);
 

@@ -405,7 +405,7 @@ test('names, file names and diagnostics that hold markup stay text, in the page 
     assert.equal(await p.evaluate(() => document.createTreeWalker(document, NodeFilter.SHOW_COMMENT).nextNode()), null);
   };
 
-  strumento('compile', linea, treno, '-o', compilati);
+  strumento('compile', linea, treno, ...NOMI, '-o', compilati);
   const file = path.join(autore, 'pagina.html');
   strumento('view', compilati, '-o', file);
   const p = await contesto.newPage();
