@@ -251,9 +251,13 @@ void tabella(const Compilati& a, const Compilati& b, std::vector<Cambiamento>& e
                               "", "", "", ""});
             continue;
         }
+        // Named again for the lambda: a structured binding cannot be captured
+        // by every compiler the project builds with.
+        const std::string& genere = genere_a;
+        const std::string& parole = parole_a;
         per_ogni_campo_diverso(va, vb, compilato::campi_voce,
                                [&](std::string_view campo, std::string prima, std::string dopo) {
-                                   elenco.push_back({Azione::cambiato, genere_a, dove, parole_a,
+                                   elenco.push_back({Azione::cambiato, genere, dove, parole,
                                                      std::string(campo), std::move(prima),
                                                      std::move(dopo), ""});
                                });
