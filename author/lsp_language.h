@@ -39,4 +39,10 @@ nlohmann::json firma(Genere genere, std::string_view testo, int64_t riga, int64_
 // signals, slowdowns and signboards in them.
 nlohmann::json simboli(Genere genere, std::string_view testo);
 
+// The protocol's InlayHint list for lines `da` to `a` (from 0), each at the
+// end of its keyword line, from the compiled model: the cell the line's
+// position landed on, the value stored where the encoding changes what is
+// written (a speed of 83 is kept as 85), and a station's zone.
+nlohmann::json suggerimenti(Genere genere, std::string_view testo, int64_t da, int64_t a, const Modello& modello);
+
 }  // namespace scenario::autore::lsp

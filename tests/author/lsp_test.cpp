@@ -993,5 +993,37 @@ TEST_F(ServerLsp, SignatureHelpOnAStationLineNamesEachFieldAndMarksTheOneUnderTh
     EXPECT_EQ(s.risposta(nome)["result"]["activeParameter"], 16);
 }
 
+TEST_F(ServerLsp, InlayHintsTellTheCellAPositionLandsOnTheValueKeptAndAStationsZone) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    // A limit of 83 km/h is kept in fifths: 17, that is 85 km/h.
+    s.apri(treno, sostituisci(scenario.treno, "velocita,      50,    90", "velocita,      50,    83"));
+    const int id = s.richiedi("textDocument/inlayHint",
+                              {{"textDocument", {{"uri", treno}}},
+                               {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 40}, {"character", 0}}}}}});
+    s.esegui();
+    const json suggeriti = s.risposta(id)["result"];
+    ASSERT_TRUE(suggeriti.is_array()) << s.risposta(id).dump();
+    const auto detto = [&](int riga, const std::string& testo) {
+        for (const json& h : suggeriti) {
+            if (h["position"]["line"] == riga - 1 && h["label"] == testo) {
+                return h["position"]["character"].get<int>();
+            }
+        }
+        return -1;
+    };
+    // "velocita,      50,    83" is 24 characters: the hints follow it.
+    EXPECT_EQ(detto(12, "cella 1"), 24) << suggeriti.dump();
+    EXPECT_EQ(detto(12, "tenuto 85"), 24) << suggeriti.dump();
+    // "velocita,   0,    30": 30 km/h is kept as it is written, no hint of a value.
+    EXPECT_EQ(detto(11, "cella 0"), 20) << suggeriti.dump();
+    for (const json& h : suggeriti) {
+        EXPECT_FALSE(h["position"]["line"] == 10 && h["label"].get<std::string>().starts_with("tenuto"));
+    }
+    EXPECT_GT(detto(15, "zona 1150-1450 m"), 0) << suggeriti.dump();
+    // The signal at 1850 m stands on cell 1850 / 50 + 1.
+    EXPECT_GT(detto(38, "cella 38"), 0) << suggeriti.dump();
+}
+
 }  // namespace
 }  // namespace scenario
