@@ -592,3 +592,46 @@ json suggerimenti(Genere genere, std::string_view testo, int64_t da, int64_t a, 
 }
 
 }  // namespace scenario::autore::lsp
+
+namespace scenario::autore::lsp {
+
+std::vector<int32_t> cause(std::string_view testo, int64_t riga, const Modello& modello) {
+    const std::vector<Riga> righe = righe_di(testo);
+    if (riga < 0 || static_cast<std::size_t>(riga) >= righe.size()) {
+        return {};
+    }
+    const auto r = static_cast<std::size_t>(riga);
+    const std::string_view linea = testo.substr(righe[r].inizio, righe[r].lunghezza);
+    const ParolaChiave* parola = parola_di(Genere::treno, primo_campo(linea));
+    if (parola == nullptr || parola->campi.empty() || parti(Genere::treno, testo, righe)[r] != zona_di(parola->parte)) {
+        return {};
+    }
+    const auto letti = valori(*parola, linea);
+    if (!letti[0]) {
+        return {};
+    }
+    const int32_t cella = cella_punto(std::stoi(*letti[0]));
+    if (!cella_esiste(modello, cella)) {
+        return {};
+    }
+    const auto c = static_cast<std::size_t>(cella);
+    std::vector<int32_t> trovate;
+    const auto aggiungi = [&](int32_t numero) {
+        // The line itself is where the cursor already is.
+        if (numero > 0 && numero != riga + 1) {
+            trovate.push_back(numero);
+        }
+    };
+    // The pass lays the code change a signal needs on one of the two cells before it.
+    for (std::size_t d = 0; d <= 2 && d <= c; ++d) {
+        if (modello.celle[c - d].tipo == tipo_cella::cambio_codice) {
+            aggiungi(riga_oggetto(modello, static_cast<int32_t>(c - d)));
+        }
+    }
+    if (c < modello.origini.preavviso.size()) {
+        aggiungi(modello.origini.preavviso[c]);
+    }
+    return trovate;
+}
+
+}  // namespace scenario::autore::lsp

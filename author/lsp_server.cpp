@@ -122,7 +122,8 @@ json capacita() {
             {"documentRangeFormattingProvider", true},
             {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
             {"signatureHelpProvider", {{"triggerCharacters", {","}}}},
-            {"inlayHintProvider", true}};
+            {"inlayHintProvider", true},
+            {"definitionProvider", true}};
 }
 
 // Warnings and notes shown for one document at most: past this many an
@@ -335,6 +336,9 @@ json Server::risultato(const std::string& metodo, const json& parametri) {
     }
     if (metodo == "textDocument/inlayHint") {
         return suggerisci(parametri);
+    }
+    if (metodo == "textDocument/definition") {
+        return definizione(parametri);
     }
     throw MetodoSconosciuto("metodo sconosciuto: " + metodo);
 }
@@ -742,6 +746,21 @@ json Server::suggerisci(const json& parametri) {
     const json& intervallo = parametri.at("range");
     return suggerimenti(*genere, d.testo, intervallo.at("start").at("line"), intervallo.at("end").at("line"),
                         d.compilazione->modello);
+}
+
+json Server::definizione(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    // Code changes and approach marks come from the train description alone.
+    if (genere_di(d.percorso) != Genere::treno || !d.compilazione || d.compilazione->modello.celle.empty()) {
+        return json::array();
+    }
+    const std::string uri = parametri.at("textDocument").at("uri");
+    RigheCercate righe(d.testo);
+    json luoghi = json::array();
+    for (const int32_t riga : cause(d.testo, parametri.at("position").at("line"), d.compilazione->modello)) {
+        luoghi.push_back({{"uri", uri}, {"range", intervallo_di(righe, riga, 0)}});
+    }
+    return luoghi;
 }
 
 json Server::ripara(const json& parametri) {

@@ -1025,5 +1025,34 @@ TEST_F(ServerLsp, InlayHintsTellTheCellAPositionLandsOnTheValueKeptAndAStationsZ
     EXPECT_GT(detto(38, "cella 38"), 0) << suggeriti.dump();
 }
 
+TEST_F(ServerLsp, DefinitionOnAPositionGoesToTheLinesThatCausedTheCodeChangesAndApproachMarkAroundItsCell) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, scenario.treno);
+    const auto chiedi = [&](const std::string& uri, int riga) {
+        return s.richiedi("textDocument/definition",
+                          {{"textDocument", {{"uri", uri}}}, {"position", {{"line", riga - 1}, {"character", 12}}}});
+    };
+    // The slowdown of line 36 (2000 m) asks for code 180; the pass lays it on
+    // cell 36, two before the signal of line 38 (1850 m, cell 38), whose own
+    // approach marks go from cell 36 back.
+    const int segnale = chiedi(treno, 38);
+    // The slowdown's own position lands on cell 2000 / 50 + 1 = 41, where
+    // no other line put anything.
+    const int rallentamento = chiedi(treno, 36);
+    const int stazione = chiedi(treno, 15);
+    const int della_linea = chiedi(linea, 29);
+    s.esegui();
+    const json luoghi = s.risposta(segnale)["result"];
+    ASSERT_EQ(luoghi.size(), 1u) << luoghi.dump();
+    EXPECT_EQ(luoghi[0]["uri"], treno);
+    EXPECT_EQ(luoghi[0]["range"]["start"]["line"], 35);
+    // "rallentamento,    2000,    60,  350, 1,  1,  60" is 47 characters.
+    EXPECT_EQ(luoghi[0]["range"]["end"]["character"], 47);
+    for (const int vuota : {rallentamento, stazione, della_linea}) {
+        EXPECT_EQ(s.risposta(vuota)["result"], json::array()) << s.risposta(vuota).dump();
+    }
+}
+
 }  // namespace
 }  // namespace scenario
