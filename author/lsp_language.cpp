@@ -550,6 +550,29 @@ json simboli(Genere genere, std::string_view testo) {
 
 namespace scenario::autore::lsp {
 
+namespace {
+
+// Where the value `k` of a keyword line ends, past its last byte that is not
+// a blank: the keyword is field 0, the values follow it comma by comma. The
+// end of the line when the line holds fewer.
+std::size_t fine_valore(std::string_view riga, std::size_t k) {
+    std::size_t inizio = 0;
+    for (std::size_t virgole = 0; virgole <= k; ++virgole) {
+        const std::size_t virgola = riga.find(',', inizio);
+        if (virgola == std::string_view::npos) {
+            return riga.size();
+        }
+        inizio = virgola + 1;
+    }
+    std::size_t fine = std::min(riga.find(',', inizio), riga.size());
+    while (fine > inizio && (riga[fine - 1] == ' ' || riga[fine - 1] == '\t')) {
+        --fine;
+    }
+    return fine;
+}
+
+}  // namespace
+
 json suggerimenti(Genere genere, std::string_view testo, int64_t da, int64_t a, const Modello& modello) {
     const std::vector<Riga> righe = righe_di(testo);
     const std::vector<Zona> zone = parti(genere, testo, righe);
@@ -563,29 +586,31 @@ json suggerimenti(Genere genere, std::string_view testo, int64_t da, int64_t a, 
             continue;
         }
         const auto letti = valori(*parola, linea);
-        std::vector<std::string> detti;
+        // Each hint after the value it tells of: the cell after the position,
+        // the value kept after the value written, the zone at the line's end.
+        // The description's text is single-byte: a byte is one unit of the
+        // editor's count.
+        const auto di = [&](std::size_t dopo, std::string detto) {
+            elenco.push_back({{"position", {{"line", riga}, {"character", dopo}}},
+                              {"label", std::move(detto)},
+                              {"paddingLeft", true}});
+        };
         const auto profilo = campo_profilo(*parola);
         if (profilo && letti[0]) {
-            detti.push_back("cella " + std::to_string(cella_tratto(std::stoi(*letti[0]))));
+            di(fine_valore(linea, 0), "cella " + std::to_string(cella_tratto(std::stoi(*letti[0]))));
         } else if (const auto cella = prima_cella_della_riga(genere, modello, static_cast<int32_t>(riga + 1))) {
-            detti.push_back("cella " + std::to_string(*cella));
+            di(fine_valore(linea, 0), "cella " + std::to_string(*cella));
         }
         if (profilo && letti.size() > 1 && letti[1]) {
             const int32_t scritto = std::stoi(*letti[1]);
             const std::optional<uint8_t> byte = profilo->codifica(scritto);
             if (byte && profilo->letto(*byte) != scritto) {
-                detti.push_back("tenuto " + std::to_string(profilo->letto(*byte)));
+                di(fine_valore(linea, 1), "tenuto " + std::to_string(profilo->letto(*byte)));
             }
         }
         if (const auto voce = voce_della_stazione(modello, *parola, letti)) {
             const Voce& v = modello.tabella[*voce];
-            detti.push_back("zona " + std::to_string(v.inizio) + "-" + std::to_string(v.fine) + " m");
-        }
-        // The description's text is single-byte: a byte is one unit of the editor's count.
-        for (const std::string& detto : detti) {
-            elenco.push_back({{"position", {{"line", riga}, {"character", righe[r].lunghezza}}},
-                              {"label", detto},
-                              {"paddingLeft", true}});
+            di(linea.size(), "zona " + std::to_string(v.inizio) + "-" + std::to_string(v.fine) + " m");
         }
     }
     return elenco;

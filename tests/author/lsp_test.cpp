@@ -1012,11 +1012,12 @@ TEST_F(ServerLsp, InlayHintsTellTheCellAPositionLandsOnTheValueKeptAndAStationsZ
         }
         return -1;
     };
-    // "velocita,      50,    83" is 24 characters: the hints follow it.
-    EXPECT_EQ(detto(12, "cella 1"), 24) << suggeriti.dump();
+    // "velocita,      50,    83": the cell after the 50 (byte 17), what is
+    // kept after the 83 (byte 24).
+    EXPECT_EQ(detto(12, "cella 1"), 17) << suggeriti.dump();
     EXPECT_EQ(detto(12, "tenuto 85"), 24) << suggeriti.dump();
     // "velocita,   0,    30": 30 km/h is kept as it is written, no hint of a value.
-    EXPECT_EQ(detto(11, "cella 0"), 20) << suggeriti.dump();
+    EXPECT_EQ(detto(11, "cella 0"), 13) << suggeriti.dump();
     for (const json& h : suggeriti) {
         EXPECT_FALSE(h["position"]["line"] == 10 && h["label"].get<std::string>().starts_with("tenuto"));
     }
