@@ -127,7 +127,7 @@ std::vector<Correzione> lettere_in_un_byte(const CampoLetto& valore) {
 // until all are written in the order of the file: past this many a file's
 // warnings are counted, not kept, and one note says how many more there
 // were, so that what the tool holds stays a small multiple of what it reads.
-constexpr std::size_t avvisi_massimi = 100000;
+constexpr std::size_t avvisi_massimi = 10000;
 
 class Giudice {
 public:

@@ -310,20 +310,20 @@ TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
     EXPECT_FALSE(SceltaAvvisi{}.applica("-Wno-nessuno"));
 }
 
-// A description of more slips than are kept: the first 100000 warnings of
+// A description of more slips than are kept: the first 10000 warnings of
 // the file, then one note counting the rest.
 TEST(Avvisi, PastTheLimitAFilesWarningsAreCountedInANote) {
     std::string linea = "[generale]\r\nlunghezza percorso, 2000\r\n[curve]\r\n";
-    for (int i = 0; i < 100003; ++i) {
+    for (int i = 0; i < 10003; ++i) {
         linea += "pendenz,1000,5\r\n";
     }
     linea += "[fine]\r\n";
-    const auto d = di(linea, test::descrizioni_scenario().treno);
-    EXPECT_EQ(d.quante(Gravita::avviso), 100000u);
+    const auto d = di(linea, "[generale]\r\n[fine]\r\n");
+    EXPECT_EQ(d.quante(Gravita::avviso), 10000u);
+    ASSERT_EQ(d.quante(Gravita::nota), 1u);
     const auto nota = std::find_if(d.elenco.begin(), d.elenco.end(),
                                    [](const Diagnostica& x) { return x.gravita == Gravita::nota; });
-    ASSERT_NE(nota, d.elenco.end());
-    EXPECT_EQ(in_riga(*nota), "linea.txt: nota: altri 3 avvisi non scritti: di un file se ne scrivono al piu' 100000");
+    EXPECT_EQ(in_riga(*nota), "linea.txt: nota: altri 3 avvisi non scritti: di un file se ne scrivono al piu' 10000");
 }
 
 // Line and train given the wrong way round: said once, of no line, on the
