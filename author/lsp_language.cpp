@@ -164,24 +164,28 @@ struct CampoProfilo {
     uint8_t Cella::*campo;
     std::optional<uint8_t> (*codifica)(int32_t valore);
     std::string (*in_parole)(uint8_t byte);
+    int32_t (*letto)(uint8_t byte);  // the value the stored byte gives back
 };
 
 std::optional<CampoProfilo> campo_profilo(const ParolaChiave& parola) {
     if (parola.scritta == "velocita") {
         return CampoProfilo{&Cella::velocita, [](int32_t v) { return codifica::velocita(v); },
-                            [](uint8_t b) { return "limite " + std::to_string(codifica::limite(b)) + " km/h"; }};
+                            [](uint8_t b) { return "limite " + std::to_string(codifica::limite(b)) + " km/h"; },
+                            [](uint8_t b) { return int32_t{codifica::limite(b)}; }};
     }
     if (parola.scritta == "aderenza") {
         return CampoProfilo{&Cella::aderenza,
                             [](int32_t v) { return std::optional<uint8_t>(codifica::byte_basso(v)); },
-                            [](uint8_t b) { return "aderenza " + std::to_string(b); }};
+                            [](uint8_t b) { return "aderenza " + std::to_string(b); },
+                            [](uint8_t b) { return int32_t{b}; }};
     }
     if (parola.scritta == "pendenza") {
         return CampoProfilo{&Cella::pendenza,
                             [](int32_t v) { return std::optional<uint8_t>(codifica::pendenza(v)); },
                             [](uint8_t b) {
                                 return "pendenza " + std::to_string(codifica::gradiente(b)) + " per mille";
-                            }};
+                            },
+                            [](uint8_t b) { return int32_t{codifica::gradiente(b)}; }};
     }
     return std::nullopt;
 }
@@ -246,6 +250,37 @@ std::string curva_nel_piano(const Modello& modello, int32_t inizio, int32_t lung
            in_decimi(std::abs(gradi)) + " gradi " + (gradi < 0 ? "a sinistra" : "a destra") + "\n";
 }
 
+// The entry of the model's table a station line became, found by its
+// position and name.
+std::optional<std::size_t> voce_della_stazione(const Modello& modello, const ParolaChiave& parola,
+                                               const std::vector<std::optional<std::string>>& letti) {
+    if (parola.scritta != "stazione" || !letti[0] || !letti.back()) {
+        return std::nullopt;
+    }
+    for (std::size_t k = voce::prima_stazione; k < voce::primo_cartello; ++k) {
+        const Voce& v = modello.tabella[k];
+        if (v.nome.empty()) {
+            break;
+        }
+        if (std::to_string(v.posizione) == *letti[0] && nome_leggibile(v.nome) == *letti.back()) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first cell that holds the object line `numero` (from 1) put there.
+std::optional<std::size_t> prima_cella_della_riga(Genere genere, const Modello& modello, int32_t numero) {
+    const auto& oggetti = modello.origini.oggetto;
+    for (std::size_t i = 0; i < modello.celle.size() && i < oggetti.size(); ++i) {
+        const uint8_t tipo = modello.celle[i].tipo;
+        if (oggetti[i] == numero && tipo != tipo_cella::vuota && dalla_linea(tipo) == (genere == Genere::linea)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 // What the compiled model holds from line `numero` (from 1) of the file;
 // `posizione_dopo` is the position of the next line of the same keyword.
 std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, const ParolaChiave& parola,
@@ -288,18 +323,10 @@ std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, c
     if (!marche.empty()) {
         testo += "- marche di montagna sulle celle " + elenco_celle(marche) + "\n";
     }
-    if (parola.scritta == "stazione" && letti[0] && letti.back()) {
-        for (std::size_t k = voce::prima_stazione; k < voce::primo_cartello; ++k) {
-            const Voce& v = modello.tabella[k];
-            if (v.nome.empty()) {
-                break;
-            }
-            if (std::to_string(v.posizione) == *letti[0] && nome_leggibile(v.nome) == *letti.back()) {
-                testo += "- voce " + std::to_string(k) + " della tabella: zona da " + std::to_string(v.inizio) +
-                         " a " + std::to_string(v.fine) + " m\n";
-                break;
-            }
-        }
+    if (const auto voce = voce_della_stazione(modello, parola, letti)) {
+        const Voce& v = modello.tabella[*voce];
+        testo += "- voce " + std::to_string(*voce) + " della tabella: zona da " + std::to_string(v.inizio) + " a " +
+                 std::to_string(v.fine) + " m\n";
     }
     if (parola.scritta == "lunghezza percorso") {
         testo += "- celle da 0 a " + std::to_string(modello.ultima_cella()) + "\n";
@@ -517,6 +544,119 @@ json simboli(Genere genere, std::string_view testo) {
         (sezione != nullptr ? (*sezione)["children"] : elenco).push_back(std::move(simbolo));
     }
     return elenco;
+}
+
+}  // namespace scenario::autore::lsp
+
+namespace scenario::autore::lsp {
+
+namespace {
+
+// Where the value `k` of a keyword line ends, past its last byte that is not
+// a blank: the keyword is field 0, the values follow it comma by comma. The
+// end of the line when the line holds fewer.
+std::size_t fine_valore(std::string_view riga, std::size_t k) {
+    std::size_t inizio = 0;
+    for (std::size_t virgole = 0; virgole <= k; ++virgole) {
+        const std::size_t virgola = riga.find(',', inizio);
+        if (virgola == std::string_view::npos) {
+            return riga.size();
+        }
+        inizio = virgola + 1;
+    }
+    std::size_t fine = std::min(riga.find(',', inizio), riga.size());
+    while (fine > inizio && (riga[fine - 1] == ' ' || riga[fine - 1] == '\t')) {
+        --fine;
+    }
+    return fine;
+}
+
+}  // namespace
+
+json suggerimenti(Genere genere, std::string_view testo, int64_t da, int64_t a, const Modello& modello) {
+    const std::vector<Riga> righe = righe_di(testo);
+    const std::vector<Zona> zone = parti(genere, testo, righe);
+    json elenco = json::array();
+    const int64_t ultima = std::min<int64_t>(a, static_cast<int64_t>(righe.size()) - 1);
+    for (int64_t riga = std::max<int64_t>(da, 0); riga <= ultima; ++riga) {
+        const auto r = static_cast<std::size_t>(riga);
+        const std::string_view linea = testo.substr(righe[r].inizio, righe[r].lunghezza);
+        const ParolaChiave* parola = parola_di(genere, primo_campo(linea));
+        if (parola == nullptr || zone[r] != zona_di(parola->parte) || parola->campi.empty()) {
+            continue;
+        }
+        const auto letti = valori(*parola, linea);
+        // Each hint after the value it tells of: the cell after the position,
+        // the value kept after the value written, the zone at the line's end.
+        // The description's text is single-byte: a byte is one unit of the
+        // editor's count.
+        const auto di = [&](std::size_t dopo, std::string detto) {
+            elenco.push_back({{"position", {{"line", riga}, {"character", dopo}}},
+                              {"label", std::move(detto)},
+                              {"paddingLeft", true}});
+        };
+        const auto profilo = campo_profilo(*parola);
+        if (profilo && letti[0]) {
+            di(fine_valore(linea, 0), "cella " + std::to_string(cella_tratto(std::stoi(*letti[0]))));
+        } else if (const auto cella = prima_cella_della_riga(genere, modello, static_cast<int32_t>(riga + 1))) {
+            di(fine_valore(linea, 0), "cella " + std::to_string(*cella));
+        }
+        if (profilo && letti.size() > 1 && letti[1]) {
+            const int32_t scritto = std::stoi(*letti[1]);
+            const std::optional<uint8_t> byte = profilo->codifica(scritto);
+            if (byte && profilo->letto(*byte) != scritto) {
+                di(fine_valore(linea, 1), "tenuto " + std::to_string(profilo->letto(*byte)));
+            }
+        }
+        if (const auto voce = voce_della_stazione(modello, *parola, letti)) {
+            const Voce& v = modello.tabella[*voce];
+            di(linea.size(), "zona " + std::to_string(v.inizio) + "-" + std::to_string(v.fine) + " m");
+        }
+    }
+    return elenco;
+}
+
+}  // namespace scenario::autore::lsp
+
+namespace scenario::autore::lsp {
+
+std::vector<int32_t> cause(std::string_view testo, int64_t riga, const Modello& modello) {
+    const std::vector<Riga> righe = righe_di(testo);
+    if (riga < 0 || static_cast<std::size_t>(riga) >= righe.size()) {
+        return {};
+    }
+    const auto r = static_cast<std::size_t>(riga);
+    const std::string_view linea = testo.substr(righe[r].inizio, righe[r].lunghezza);
+    const ParolaChiave* parola = parola_di(Genere::treno, primo_campo(linea));
+    if (parola == nullptr || parola->campi.empty() || parti(Genere::treno, testo, righe)[r] != zona_di(parola->parte)) {
+        return {};
+    }
+    const auto letti = valori(*parola, linea);
+    if (!letti[0]) {
+        return {};
+    }
+    const int32_t cella = cella_punto(std::stoi(*letti[0]));
+    if (!cella_esiste(modello, cella)) {
+        return {};
+    }
+    const auto c = static_cast<std::size_t>(cella);
+    std::vector<int32_t> trovate;
+    const auto aggiungi = [&](int32_t numero) {
+        // The line itself is where the cursor already is.
+        if (numero > 0 && numero != riga + 1) {
+            trovate.push_back(numero);
+        }
+    };
+    // The pass lays the code change a signal needs on one of the two cells before it.
+    for (std::size_t d = 0; d <= 2 && d <= c; ++d) {
+        if (modello.celle[c - d].tipo == tipo_cella::cambio_codice) {
+            aggiungi(riga_oggetto(modello, static_cast<int32_t>(c - d)));
+        }
+    }
+    if (c < modello.origini.preavviso.size()) {
+        aggiungi(modello.origini.preavviso[c]);
+    }
+    return trovate;
 }
 
 }  // namespace scenario::autore::lsp

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,5 +39,19 @@ nlohmann::json firma(Genere genere, std::string_view testo, int64_t riga, int64_
 // The protocol's DocumentSymbol list: the sections, with the stations,
 // signals, slowdowns and signboards in them.
 nlohmann::json simboli(Genere genere, std::string_view testo);
+
+// The protocol's InlayHint list for lines `da` to `a` (from 0), each at the
+// end of its keyword line, from the compiled model: the cell the line's
+// position landed on, the value stored where the encoding changes what is
+// written (a speed of 83 is kept as 85), and a station's zone.
+nlohmann::json suggerimenti(Genere genere, std::string_view testo, int64_t da, int64_t a, const Modello& modello);
+
+// The other lines (from 1) of a train description that caused what the
+// compiled model holds on and just before the cell the position of line
+// `riga` (from 0) lands on, by the rule of signals and slowdowns: those
+// that asked for a code change there or on either of the two cells before
+// (where the pass lays the change a signal needs), and the one whose
+// approach mark is there.
+std::vector<int32_t> cause(std::string_view testo, int64_t riga, const Modello& modello);
 
 }  // namespace scenario::autore::lsp

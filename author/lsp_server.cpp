@@ -121,7 +121,9 @@ json capacita() {
             {"documentFormattingProvider", true},
             {"documentRangeFormattingProvider", true},
             {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-            {"signatureHelpProvider", {{"triggerCharacters", {","}}}}};
+            {"signatureHelpProvider", {{"triggerCharacters", {","}}}},
+            {"inlayHintProvider", true},
+            {"definitionProvider", true}};
 }
 
 // Warnings and notes shown for one document at most: past this many an
@@ -331,6 +333,12 @@ json Server::risultato(const std::string& metodo, const json& parametri) {
     }
     if (metodo == "textDocument/codeAction") {
         return ripara(parametri);
+    }
+    if (metodo == "textDocument/inlayHint") {
+        return suggerisci(parametri);
+    }
+    if (metodo == "textDocument/definition") {
+        return definizione(parametri);
     }
     throw MetodoSconosciuto("metodo sconosciuto: " + metodo);
 }
@@ -727,6 +735,32 @@ json Server::firma_sotto(const json& parametri) {
     }
     const json& posizione = parametri.at("position");
     return firma(*genere, d.testo, posizione.at("line"), posizione.at("character"));
+}
+
+json Server::suggerisci(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    const std::optional<Genere> genere = genere_di(d.percorso);
+    if (!genere || !d.compilazione || d.compilazione->modello.celle.empty()) {
+        return json::array();
+    }
+    const json& intervallo = parametri.at("range");
+    return suggerimenti(*genere, d.testo, intervallo.at("start").at("line"), intervallo.at("end").at("line"),
+                        d.compilazione->modello);
+}
+
+json Server::definizione(const json& parametri) {
+    const Documento& d = documento_dei_parametri(parametri);
+    // Code changes and approach marks come from the train description alone.
+    if (genere_di(d.percorso) != Genere::treno || !d.compilazione || d.compilazione->modello.celle.empty()) {
+        return json::array();
+    }
+    const std::string uri = parametri.at("textDocument").at("uri");
+    RigheCercate righe(d.testo);
+    json luoghi = json::array();
+    for (const int32_t riga : cause(d.testo, parametri.at("position").at("line"), d.compilazione->modello)) {
+        luoghi.push_back({{"uri", uri}, {"range", intervallo_di(righe, riga, 0)}});
+    }
+    return luoghi;
 }
 
 json Server::ripara(const json& parametri) {

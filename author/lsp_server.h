@@ -67,6 +67,8 @@ private:
     json impagina(const json& parametri);
     json ripara(const json& parametri);
     json firma_sotto(const json& parametri);
+    json suggerisci(const json& parametri);
+    json definizione(const json& parametri);
 
     Documento* documento(const std::string& uri);
     Documento& documento_dei_parametri(const json& parametri);

@@ -707,6 +707,53 @@ private:
     std::map<std::string, Misura, std::less<>> misure_;
 };
 
+// Starts the language server and opens both descriptions, compiled.
+void apri_coppia(autore::lsp::Server& server, const Descrizioni& d, const std::string& linea,
+                 const std::string& treno) {
+    using autore::lsp::json;
+    const auto arriva = [&server](const json& corpo) {
+        server.ricevi({autore::lsp::Arrivo::Tipo::messaggio, corpo, {}});
+    };
+    arriva({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", json::object()}});
+    for (const auto& [uri, testo] : {std::pair{linea, d.linea}, std::pair{treno, d.treno}}) {
+        arriva({{"jsonrpc", "2.0"},
+                {"method", "textDocument/didOpen"},
+                {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", testo}}}}}});
+    }
+    server.aggiorna();
+}
+
+// The language server answering one request of kind `metodo` on the train
+// description of the pair, open and compiled: the message read and parsed,
+// the answer worked out and written. The request's parameters stand on the
+// first station line, line 15, where each kind has something to tell.
+void risposta_a_una_richiesta(benchmark::State& state, const std::string& metodo) {
+    using autore::lsp::json;
+    const Descrizioni d = descrizioni_scenario();
+    std::ostringstream uscita;
+    autore::lsp::Server server([&uscita](const json& m) { autore::lsp::scrivi_messaggio(uscita, m); });
+    const std::string linea = "file:///non-su-disco/Orvalla_linea.txt";
+    const std::string treno = "file:///non-su-disco/Orvalla_54-.txt";
+    apri_coppia(server, d, linea, treno);
+    const json punto = {{"line", 14}, {"character", 12}};
+    const json tutto = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 200}, {"character", 0}}}};
+    const json parametri = {{"textDocument", {{"uri", treno}}},
+                            {"position", punto},
+                            {"range", tutto},
+                            {"context", {{"diagnostics", json::array()}}},
+                            {"options", {{"tabSize", 4}, {"insertSpaces", true}}}};
+    std::ostringstream framed;
+    autore::lsp::scrivi_messaggio(framed,
+                                  {{"jsonrpc", "2.0"}, {"id", 2}, {"method", metodo}, {"params", parametri}});
+    const std::string messaggio = framed.str();
+    for (auto _ : state) {
+        std::istringstream ingresso(messaggio);
+        uscita.str({});
+        server.ricevi(autore::lsp::leggi_messaggio(ingresso));
+        benchmark::DoNotOptimize(uscita.str().size());
+    }
+}
+
 // The language server answering one change of the train description, with
 // both descriptions open: the message read and parsed, the pair compiled in
 // memory, the diagnostics of both files written out. The changes alternate
@@ -719,16 +766,7 @@ void risposta_a_una_modifica(benchmark::State& state, const Descrizioni& d) {
     const std::string cartella = "file:///non-su-disco/";
     const std::string linea = cartella + "Orvalla_linea.txt";
     const std::string treno = cartella + "Orvalla_54-.txt";
-    const auto arriva = [&server](const json& corpo) {
-        server.ricevi({autore::lsp::Arrivo::Tipo::messaggio, corpo, {}});
-    };
-    arriva({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", json::object()}});
-    for (const auto& [uri, testo] : {std::pair{linea, d.linea}, std::pair{treno, d.treno}}) {
-        arriva({{"jsonrpc", "2.0"},
-                {"method", "textDocument/didOpen"},
-                {"params", {{"textDocument", {{"uri", uri}, {"version", 1}, {"text", testo}}}}}});
-    }
-    server.aggiorna();
+    apri_coppia(server, d, linea, treno);
     std::string sbagliato = d.treno;
     sbagliato.replace(sbagliato.find("\r\nstazione,") + 2, 0, "stazione,    1325, 26,  300,  0, 0, 0,  0,0,0,  0,0,0,  160,   0, 0, 0, X\r\n");
     std::vector<std::string> messaggi;
@@ -787,6 +825,15 @@ void registra() {
                               controllo(state, descrizioni_generate(100000), con_avvisi);
                           })
             ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* metodo : {"hover", "completion", "documentSymbol", "formatting", "codeAction", "signatureHelp",
+                               "inlayHint", "definition"}) {
+        RegisterBenchmark(("lsp/" + std::string(metodo) + "/scenario").c_str(),
+                          [metodo](benchmark::State& state) {
+                              risposta_a_una_richiesta(state, "textDocument/" + std::string(metodo));
+                          })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     RegisterBenchmark("lsp/change/scenario", [](benchmark::State& state) {
         risposta_a_una_modifica(state, descrizioni_scenario());

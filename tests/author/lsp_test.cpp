@@ -993,5 +993,67 @@ TEST_F(ServerLsp, SignatureHelpOnAStationLineNamesEachFieldAndMarksTheOneUnderTh
     EXPECT_EQ(s.risposta(nome)["result"]["activeParameter"], 16);
 }
 
+TEST_F(ServerLsp, InlayHintsTellTheCellAPositionLandsOnTheValueKeptAndAStationsZone) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    // A limit of 83 km/h is kept in fifths: 17, that is 85 km/h.
+    s.apri(treno, sostituisci(scenario.treno, "velocita,      50,    90", "velocita,      50,    83"));
+    const int id = s.richiedi("textDocument/inlayHint",
+                              {{"textDocument", {{"uri", treno}}},
+                               {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 40}, {"character", 0}}}}}});
+    s.esegui();
+    const json suggeriti = s.risposta(id)["result"];
+    ASSERT_TRUE(suggeriti.is_array()) << s.risposta(id).dump();
+    const auto detto = [&](int riga, const std::string& testo) {
+        for (const json& h : suggeriti) {
+            if (h["position"]["line"] == riga - 1 && h["label"] == testo) {
+                return h["position"]["character"].get<int>();
+            }
+        }
+        return -1;
+    };
+    // "velocita,      50,    83": the cell after the 50 (byte 17), what is
+    // kept after the 83 (byte 24).
+    EXPECT_EQ(detto(12, "cella 1"), 17) << suggeriti.dump();
+    EXPECT_EQ(detto(12, "tenuto 85"), 24) << suggeriti.dump();
+    // "velocita,   0,    30": 30 km/h is kept as it is written, no hint of a value.
+    EXPECT_EQ(detto(11, "cella 0"), 13) << suggeriti.dump();
+    for (const json& h : suggeriti) {
+        EXPECT_FALSE(h["position"]["line"] == 10 && h["label"].get<std::string>().starts_with("tenuto"));
+    }
+    EXPECT_GT(detto(15, "zona 1150-1450 m"), 0) << suggeriti.dump();
+    // The signal at 1850 m stands on cell 1850 / 50 + 1.
+    EXPECT_GT(detto(38, "cella 38"), 0) << suggeriti.dump();
+}
+
+TEST_F(ServerLsp, DefinitionOnAPositionGoesToTheLinesThatCausedTheCodeChangesAndApproachMarkAroundItsCell) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, scenario.treno);
+    const auto chiedi = [&](const std::string& uri, int riga) {
+        return s.richiedi("textDocument/definition",
+                          {{"textDocument", {{"uri", uri}}}, {"position", {{"line", riga - 1}, {"character", 12}}}});
+    };
+    // The slowdown of line 36 (2000 m) asks for code 180; the pass lays it on
+    // cell 36, two before the signal of line 38 (1850 m, cell 38), whose own
+    // approach marks go from cell 36 back.
+    const int segnale = chiedi(treno, 38);
+    // The slowdown's own position lands on cell 2000 / 50 + 1 = 41, where
+    // no other line put anything.
+    const int rallentamento = chiedi(treno, 36);
+    const int stazione = chiedi(treno, 15);
+    const int della_linea = chiedi(linea, 29);
+    s.esegui();
+    const json luoghi = s.risposta(segnale)["result"];
+    ASSERT_EQ(luoghi.size(), 1u) << luoghi.dump();
+    EXPECT_EQ(luoghi[0]["uri"], treno);
+    EXPECT_EQ(luoghi[0]["range"]["start"]["line"], 35);
+    // "rallentamento,    2000,    60,  350, 1,  1,  60" is 47 characters.
+    EXPECT_EQ(luoghi[0]["range"]["end"]["character"], 47);
+    for (const int vuota : {rallentamento, stazione, della_linea}) {
+        EXPECT_EQ(s.risposta(vuota)["result"], json::array()) << s.risposta(vuota).dump();
+    }
+}
+
 }  // namespace
 }  // namespace scenario

@@ -139,6 +139,17 @@ test('signature help on a station line marks the field under the cursor', async 
   assert.deepEqual(aiuto.signatures[0].parameters[1], { label: [21, 25], documentation: '8 bit, da 0 a 255' });
 });
 
+test('inlay hints tell a station its zone, and definition goes from a signal to the slowdown that asked its code change', async () => {
+  const suggeriti = await connessione.sendRequest('textDocument/inlayHint', {
+    textDocument: { uri: trenoUri }, range: { start: { line: 14, character: 0 }, end: { line: 14, character: 0 } },
+  });
+  assert.ok(suggeriti.some((h) => h.position.line === 14 && h.label === 'zona 1150-1450 m'), JSON.stringify(suggeriti));
+  const luoghi = await connessione.sendRequest('textDocument/definition', {
+    textDocument: { uri: trenoUri }, position: { line: 37, character: 12 },
+  });
+  assert.deepEqual(luoghi.map((l) => [l.uri, l.range.start.line]), [[trenoUri, 35]]);
+});
+
 test('an unknown method gets the protocol error, and the server goes on', async () => {
   await assert.rejects(connessione.sendRequest('scenario/sconosciuto', {}),
     (e) => e.code === rpc.ErrorCodes.MethodNotFound);
