@@ -2,8 +2,10 @@
 -- configuration the author's guide gives (its Lua block under "Neovim", run
 -- as it is, with the tool's folder on the PATH), opens the scenario's
 -- descriptions with a mistake in the train, shows the server's diagnostics,
--- has them cleared by a correction typed into the buffer, shows the hover
--- and offers the quick fix of a misspelt keyword.
+-- has them cleared by a correction typed into the buffer, shows the hover,
+-- offers the quick fix of a misspelt keyword, signature help on a station
+-- line, formatting of a line without its blanks and definition from a
+-- signal to the slowdown that asked for its code change.
 --
 -- usage: SCENARIO_TOOL=... SCENARIO_DATI=... SCENARIO_CARTELLA=... SCENARIO_GUIDA=...
 --        nvim --headless -u NONE -i NONE -n -c "luafile neovim.lua"
@@ -124,6 +126,57 @@ local ok, errore = pcall(function()
     vim.lsp.util.apply_workspace_edit(azioni[1].edit, 'utf-16')
   end
   verifica(vim.api.nvim_buf_get_lines(buffer, 37, 38, true)[1] == riga, 'applied, it gives the line back')
+
+  -- Signature help inside the second value of the station line 15.
+  local firma = chiedi(buffer, 'textDocument/signatureHelp', {
+    textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = 14, character = 20 },
+  }) or {}
+  local una = (firma.signatures or {})[1] or {}
+  verifica(#(una.parameters or {}) == 17 and firma.activeParameter == 1,
+    'signature help names the station\'s 17 values, the second under the cursor')
+
+  -- The station line written without its blanks: formatting, applied as the
+  -- editor applies it, lays it out in columns with the other stations (one
+  -- blank after each comma, each number right-aligned to the widest of its
+  -- column: 23400, 700, 160, 17 and 45 among the stations), and leaves no
+  -- line end inside a line.
+  local stazione = vim.api.nvim_buf_get_lines(buffer, 14, 15, true)[1]
+  vim.api.nvim_buf_set_lines(buffer, 14, 15, true, { (stazione:gsub(', +', ',')) })
+  local modifiche = chiedi(buffer, 'textDocument/formatting', {
+    textDocument = { uri = vim.uri_from_bufnr(buffer) }, options = { tabSize = 4, insertSpaces = true },
+  }) or {}
+  vim.lsp.util.apply_text_edits(modifiche, buffer, 'utf-16')
+  verifica(vim.api.nvim_buf_get_lines(buffer, 14, 15, true)[1] ==
+    "stazione,  1300, 26, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 160,  0,  0, 0, VALCHIARA'",
+    'formatting lays the line out in the stations\' columns')
+  local con_ritorno = 0
+  for _, l in ipairs(vim.api.nvim_buf_get_lines(buffer, 0, -1, true)) do
+    if l:find('\r', 1, true) then con_ritorno = con_ritorno + 1 end
+  end
+  verifica(con_ritorno == 0, 'no carriage return is left inside a line')
+
+  -- Two station lines squeezed, a range that holds the first alone: only it
+  -- is laid out again.
+  local prima = vim.api.nvim_buf_get_lines(buffer, 15, 16, true)[1]
+  local seconda = vim.api.nvim_buf_get_lines(buffer, 16, 17, true)[1]
+  vim.api.nvim_buf_set_lines(buffer, 15, 17, true, { (prima:gsub(', +', ',')), (seconda:gsub(', +', ',')) })
+  local nel_tratto = chiedi(buffer, 'textDocument/rangeFormatting', {
+    textDocument = { uri = vim.uri_from_bufnr(buffer) },
+    range = { start = { line = 15, character = 0 }, ['end'] = { line = 16, character = 0 } },
+    options = { tabSize = 4, insertSpaces = true },
+  }) or {}
+  vim.lsp.util.apply_text_edits(nel_tratto, buffer, 'utf-16')
+  verifica(vim.api.nvim_buf_get_lines(buffer, 15, 16, true)[1] ==
+    'stazione,  2650, 26, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0,  0,  0, 0, ROSSAVELLA'
+    and vim.api.nvim_buf_get_lines(buffer, 16, 17, true)[1] == (seconda:gsub(', +', ',')),
+    'range formatting lays out the lines of its range alone')
+
+  -- From the signal at 1850 m to the slowdown that asked for the code change before it.
+  vim.wait(10000, function() return #vim.diagnostic.get(buffer) == 0 end, 50)
+  local luoghi = chiedi(buffer, 'textDocument/definition', {
+    textDocument = { uri = vim.uri_from_bufnr(buffer) }, position = { line = 37, character = 12 },
+  }) or {}
+  verifica(#luoghi == 1 and luoghi[1].range.start.line == 35, 'definition goes to the slowdown on line 36')
 end)
 if not ok then
   dice('FALLITO: ' .. tostring(errore))
