@@ -674,7 +674,7 @@ void Server::pubblica_a(const std::string& uri, Documento& d, const std::vector<
 json Server::spiega(const json& parametri) {
     const Documento& d = documento_dei_parametri(parametri);
     const std::optional<Genere> genere = genere_di(d.percorso);
-    const int64_t riga = parametri.at("position").at("line");
+    const int64_t riga = posizione_di(parametri.at("position")).riga;
     if (!genere) {
         return nullptr;
     }
@@ -694,9 +694,9 @@ json Server::completa(const json& parametri) {
     if (!genere) {
         return json::array();
     }
-    const json& posizione = parametri.at("position");
+    const Posizione posizione = posizione_di(parametri.at("position"));
     return {{"isIncomplete", false},
-            {"items", completamenti(*genere, d.testo, posizione.at("line"), posizione.at("character"))}};
+            {"items", completamenti(*genere, d.testo, posizione.riga, posizione.carattere)}};
 }
 
 json Server::schema(const json& parametri) {
@@ -733,8 +733,8 @@ json Server::firma_sotto(const json& parametri) {
     if (!genere) {
         return nullptr;
     }
-    const json& posizione = parametri.at("position");
-    return firma(*genere, d.testo, posizione.at("line"), posizione.at("character"));
+    const Posizione posizione = posizione_di(parametri.at("position"));
+    return firma(*genere, d.testo, posizione.riga, posizione.carattere);
 }
 
 json Server::suggerisci(const json& parametri) {
@@ -744,8 +744,8 @@ json Server::suggerisci(const json& parametri) {
         return json::array();
     }
     const json& intervallo = parametri.at("range");
-    return suggerimenti(*genere, d.testo, intervallo.at("start").at("line"), intervallo.at("end").at("line"),
-                        d.compilazione->modello);
+    return suggerimenti(*genere, d.testo, posizione_di(intervallo.at("start")).riga,
+                        posizione_di(intervallo.at("end")).riga, d.compilazione->modello);
 }
 
 json Server::definizione(const json& parametri) {
@@ -757,7 +757,7 @@ json Server::definizione(const json& parametri) {
     const std::string uri = parametri.at("textDocument").at("uri");
     RigheCercate righe(d.testo);
     json luoghi = json::array();
-    for (const int32_t riga : cause(d.testo, parametri.at("position").at("line"), d.compilazione->modello)) {
+    for (const int32_t riga : cause(d.testo, posizione_di(parametri.at("position")).riga, d.compilazione->modello)) {
         luoghi.push_back({{"uri", uri}, {"range", intervallo_di(righe, riga, 0)}});
     }
     return luoghi;

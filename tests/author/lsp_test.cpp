@@ -511,6 +511,31 @@ TEST_F(ServerLsp, AHostileMessageGetsAnErrorAndTheServerGoesOn) {
     EXPECT_EQ(s.ricevuti().size(), 4u);
 }
 
+// A line given as a number no integer holds (1.8e19, as a client may write
+// it) is refused by every request that takes a position, and the server
+// goes on.
+TEST_F(ServerLsp, APositionThatIsNoWholeNumberIsRefusedByEveryRequest) {
+    Sessione s;
+    s.apri(linea, scenario.linea);
+    s.apri(treno, scenario.treno);
+    const json fuori = {{"line", 1.8e19}, {"character", 0}};
+    const json dentro = {{"line", 0}, {"character", 0}};
+    std::vector<int> richieste;
+    for (const char* metodo : {"textDocument/hover", "textDocument/completion", "textDocument/signatureHelp",
+                               "textDocument/definition"}) {
+        richieste.push_back(s.richiedi(metodo, {{"textDocument", {{"uri", treno}}}, {"position", fuori}}));
+    }
+    richieste.push_back(s.richiedi("textDocument/inlayHint",
+                                   {{"textDocument", {{"uri", treno}}}, {"range", {{"start", fuori}, {"end", dentro}}}}));
+    const int dopo = s.richiedi("textDocument/documentSymbol", {{"textDocument", {{"uri", treno}}}});
+    s.esegui();
+    for (const int id : richieste) {
+        EXPECT_EQ(s.risposta(id)["error"]["code"], -32602) << s.risposta(id).dump();
+        EXPECT_EQ(s.risposta(id)["error"]["message"], "\"line\" non e' un numero intero") << s.risposta(id).dump();
+    }
+    EXPECT_TRUE(s.risposta(dopo)["result"].is_array());
+}
+
 TEST_F(ServerLsp, AUriRefusedIsToldAndNothingItNamesIsRead) {
     // The line a train named "...Orvalla_linea.txt%00_54-.txt" would have read, cut at its NUL.
     test::scrivi(cartella / "Orvalla_linea.txt", "SEGRETO\r\n");
