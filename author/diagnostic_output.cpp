@@ -22,6 +22,16 @@ constexpr auto testo_non_utf8 = json::error_handler_t::replace;
 // A file's name as a URI reference (RFC 3986): every byte but the unreserved
 // characters and the folder separators percent-encoded, and an absolute path
 // as a "file:" URI.
+std::string uri_di(const std::string& file);
+
+// The author's guide where the installation puts it, always as an absolute
+// URI: a Windows build made elsewhere knows its folder only as a path from
+// the root, with no drive.
+std::string uri_guida() {
+    const std::string uri = uri_di(SCENARIO_GUIDA);
+    return uri.starts_with("file:") ? uri : "file://" + std::string(uri.starts_with('/') ? "" : "/") + uri;
+}
+
 std::string uri_di(const std::string& file) {
     const std::string percorso = std::filesystem::path(file).generic_string();
     std::string uri;
@@ -170,7 +180,7 @@ std::string in_sarif(const std::vector<Diagnostica>& elenco) {
                                 {{"driver",
                                   {{"name", std::string(nome_strumento)},
                                     {"version", std::string(versione())},
-                                   {"informationUri", uri_di(SCENARIO_GUIDA)},
+                                   {"informationUri", uri_guida()},
                                    {"rules", tutte}}}}},
                                // A column counts bytes of the single-byte set,
                                // each one character of the decoded text.
