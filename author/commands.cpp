@@ -65,13 +65,17 @@ constexpr Comando elenco[] = {
       nulla; le altre opzioni come per compile.
 )",
      esegui_check},
-    {"correggi", "FILE_LINEA FILE_TRENO [--senza-tracciato] [-WNOME] [-Wno-NOME]",
-     R"(      applica alle due descrizioni le correzioni dei loro avvisi, quelle
-      sicure (una parola chiave scritta male con una sola parola vicina, le
-      maiuscole di una parola chiave che va in minuscolo, una tabulazione al
-      posto di uno spazio, una lettera UTF-8 che ha il suo byte, il "[fine]"
-      mancante), e dice ciascuna; un file da correggere e' sostituito per
-      intero, come compile sostituisce i suoi. Le opzioni come per check.
+    {"correggi", "FILE... [--senza-tracciato] [-WNOME] [-Wno-NOME]",
+     R"(      applica a ogni descrizione, della linea o di un treno, le correzioni
+      dei suoi avvisi, quelle sicure (una parola chiave scritta male con una
+      sola parola vicina, le maiuscole di una parola chiave che va in
+      minuscolo, una tabulazione al posto di uno spazio, una lettera UTF-8
+      che ha il suo byte, il "[fine]" mancante), e dice ciascuna; un file da
+      correggere e' sostituito per intero, come compile sostituisce i suoi.
+      Ogni descrizione e' letta con la sua compagna tra i FILE (NOME_linea.txt
+      e NOME_NUMERO-.txt nella stessa cartella, o le sole due date, una linea
+      e un treno), altrimenti da sola; e' una linea se lo dice il nome o se ha
+      "lunghezza percorso". Le opzioni come per check.
 )",
      esegui_correggi},
     {"dump", "FILE [--json]",

@@ -264,6 +264,7 @@ public:
     void errori(std::vector<Diagnostica>& elenco);
 
 private:
+    Diagnostica fatale(int32_t codice_fatale) const;
     const Letta& letta_di(const std::string& file) const {
         return file == nome_descrizione_linea(id_) ? linea_ : treno_;
     }
@@ -594,17 +595,36 @@ void Costruttore::errori(std::vector<Diagnostica>& elenco) {
         }
     }
     if (c_.fatale) {
-        // Both fatal slots are those of cell 1: the error stands on the line
-        // that put the object there, when one did, in its own description.
-        constexpr int32_t cella_1 = 1;
-        const int32_t riga = riga_oggetto(c_.modello, cella_1);
-        const bool della_linea =
-            riga != 0 && oggetto_della_linea(c_.modello.celle.at(static_cast<std::size_t>(cella_1)).tipo);
-        elenco.push_back({della_linea ? linea_.nome : treno_.nome, riga, riga == 0 ? 0 : 1, Gravita::errore,
-                          numero(*c_.fatale),
-                          std::string(significato_codice(*c_.fatale)) + " (posizione " +
-                              numero(codifica::metro_tratto(cella_1)) + " m)"});
+        elenco.push_back(fatale(*c_.fatale));
     }
+}
+
+// Both fatal slots are those of cell 1: the error stands on the line that
+// put the object there, when one did, in its own description, and says what
+// the line put there and from where on its position would be free of it.
+Diagnostica Costruttore::fatale(int32_t codice_fatale) const {
+    constexpr int32_t cella_1 = 1;
+    const int32_t riga = riga_oggetto(c_.modello, cella_1);
+    const uint8_t tipo = c_.modello.celle.at(static_cast<std::size_t>(cella_1)).tipo;
+    const Letta& letta = riga != 0 && oggetto_della_linea(tipo) ? linea_ : treno_;
+    std::string messaggio(significato_codice(codice_fatale));
+    const auto chiave = std::find_if(letta.giudizio.righe.begin(), letta.giudizio.righe.end(),
+                                     [&](const RigaChiave& r) { return letta.campo(r.chiave).punto.riga == riga; });
+    if (riga != 0 && chiave != letta.giudizio.righe.end() && chiave->valori() > 0) {
+        const std::string oggetto(nome_tipo_cella(tipo));
+        const std::string riga_scritta = "'" + std::string(chiave->parola().scritta) + "' a " +
+                                         numero(letta.valore(*chiave, 0)) + " m";
+        const auto posate = celle_della_riga(letta, *chiave);
+        if (std::find(posate.begin(), posate.end(), cella_1) != posate.end()) {
+            const bool tratto = chiave->parola().scritta == "abbattimento";
+            const int32_t libera = tratto ? codifica::metro_tratto(cella_1 + 1) : codifica::metro_punto(cella_1 + 1);
+            messaggio += ": " + riga_scritta + " vi mette " + oggetto + "; la prima posizione libera e' " +
+                         numero(libera) + " m";
+        } else {
+            messaggio += ": " + oggetto + " vi e' messo per " + riga_scritta;
+        }
+    }
+    return {letta.nome, riga, riga == 0 ? 0 : 1, Gravita::errore, numero(codice_fatale), std::move(messaggio)};
 }
 
 // File order: the line description, the train description, then what has

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "author/command_line.h"
+#include "author/formatting.h"
 #include "author/lsp_text.h"
 #include "author/tool.h"
 
@@ -72,6 +73,53 @@ TestoCorretto applica(std::string_view testo, std::span<const Correzione> correz
     return uscita;
 }
 
+namespace {
+
+// One description named on the command line, with the fixes of its warnings.
+struct DaCorreggere {
+    std::string nome;  // as the author gave it
+    std::string testo;
+    GenereDescrizione genere;
+    std::optional<std::vector<Correzione>> correzioni;  // once compiled
+};
+
+// Whether two files are the line and a train of one pair: in one folder, by
+// the names the program gives a pair.
+bool della_coppia(const DaCorreggere& linea, const DaCorreggere& treno) {
+    const fs::path l(linea.nome);
+    const fs::path t(treno.nome);
+    return l.parent_path() == t.parent_path() &&
+           identita_dai_nomi(l.filename().string(), t.filename().string()).has_value();
+}
+
+// Compiles a line with a train, either of them possibly the companion that
+// stands for none, and keeps the fixes of the descriptions named.
+void compila_coppia(DaCorreggere* linea, DaCorreggere* treno, const SceltaAvvisi& scelta, bool con_tracciato) {
+    const std::string linea_compagna = compagna_di(GenereDescrizione::treno);
+    const std::string treno_compagno = compagna_di(GenereDescrizione::linea);
+    const std::string nome_linea = linea != nullptr ? linea->nome : nome_descrizione_linea(identita_scenario());
+    const std::string nome_treno = treno != nullptr ? treno->nome : nome_descrizione_treno(identita_scenario());
+    CoppiaDescrizioni coppia{linea != nullptr ? std::string_view(linea->testo) : linea_compagna, nome_linea,
+                             treno != nullptr ? std::string_view(treno->testo) : treno_compagno, nome_treno,
+                             identita_scenario(), con_tracciato ? 1 : 0, scelta};
+    coppia.modo_piano = ModoPiano::misurato;
+    const Diagnostiche diagnostiche = diagnostica(coppia);
+    for (DaCorreggere* descrizione : {linea, treno}) {
+        if (descrizione == nullptr || descrizione->correzioni) {
+            continue;
+        }
+        descrizione->correzioni.emplace();
+        for (const Diagnostica& d : diagnostiche.elenco) {
+            if (d.file == descrizione->nome) {
+                descrizione->correzioni->insert(descrizione->correzioni->end(), d.correzioni.begin(),
+                                                d.correzioni.end());
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int esegui_correggi(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori) {
     std::vector<std::string> altri;
     SceltaAvvisi scelta;
@@ -86,40 +134,66 @@ int esegui_correggi(std::span<const std::string> argomenti, std::ostream& uscita
     }
     static constexpr Opzione opzioni[] = {{"--senza-tracciato", false}};
     const Argomenti separati = separa(altri, "correggi", opzioni);
-    richiedi_file(separati, {"FILE_LINEA", "FILE_TRENO"});
-    const fs::path linea = separati.file[0];
-    const fs::path treno = separati.file[1];
-    std::error_code errore;
-    if (fs::equivalent(linea, treno, errore)) {
-        throw ErroreFile(linea.string() + " e " + treno.string() +
-                         " sono lo stesso file: le correzioni dell'una descrizione cambierebbero "
-                         "l'altra");
+    if (separati.file.empty()) {
+        throw ErroreUso("manca FILE");
     }
-    const std::string testo_linea = leggi_file(linea);
-    const std::string testo_treno = leggi_file(treno);
-    CoppiaDescrizioni coppia{testo_linea, separati.file[0], testo_treno, separati.file[1],
-                             identita_scenario(), separati.ha("--senza-tracciato") ? 0 : 1, scelta};
-    coppia.modo_piano = ModoPiano::misurato;
-    const Diagnostiche diagnostiche = diagnostica(coppia);
-    for (const auto& [file, testo] : {std::pair{&separati.file[0], &testo_linea},
-                                      std::pair{&separati.file[1], &testo_treno}}) {
-        std::vector<Correzione> correzioni;
-        for (const Diagnostica& d : diagnostiche.elenco) {
-            if (d.file == *file) {
-                correzioni.insert(correzioni.end(), d.correzioni.begin(), d.correzioni.end());
+    std::vector<DaCorreggere> descrizioni;
+    for (const std::string& nome : separati.file) {
+        if (nome.empty()) {
+            throw ErroreUso("FILE e' vuoto: \"\" non e' il nome di un file");
+        }
+        for (const DaCorreggere& prima : descrizioni) {
+            std::error_code errore;
+            if (fs::equivalent(prima.nome, nome, errore)) {
+                throw ErroreFile(prima.nome + " e " + nome +
+                                 " sono lo stesso file: le sue correzioni sarebbero applicate due volte");
             }
         }
-        const TestoCorretto corretto = applica(*testo, correzioni);
+        std::string testo = leggi_file(nome);
+        const GenereDescrizione genere = genere_descrizione(fs::path(nome).filename().string(), testo);
+        descrizioni.push_back({nome, std::move(testo), genere, std::nullopt});
+    }
+    const auto di_genere = [&descrizioni](GenereDescrizione genere) {
+        std::vector<DaCorreggere*> scelte;
+        for (DaCorreggere& d : descrizioni) {
+            if (d.genere == genere) {
+                scelte.push_back(&d);
+            }
+        }
+        return scelte;
+    };
+    const std::vector<DaCorreggere*> linee = di_genere(GenereDescrizione::linea);
+    const std::vector<DaCorreggere*> treni = di_genere(GenereDescrizione::treno);
+    const bool con_tracciato = !separati.ha("--senza-tracciato");
+    // Pairs by their names first; a line and a train that are the only two
+    // named form a pair whatever their names; any other is read with the
+    // companion that stands for the description it lacks.
+    for (DaCorreggere* treno : treni) {
+        for (DaCorreggere* linea : linee) {
+            if (della_coppia(*linea, *treno)) {
+                compila_coppia(linea, treno, scelta, con_tracciato);
+            }
+        }
+    }
+    if (linee.size() == 1 && treni.size() == 1 && !linee[0]->correzioni) {
+        compila_coppia(linee[0], treni[0], scelta, con_tracciato);
+    }
+    for (DaCorreggere& d : descrizioni) {
+        if (!d.correzioni) {
+            const bool linea = d.genere == GenereDescrizione::linea;
+            compila_coppia(linea ? &d : nullptr, linea ? nullptr : &d, scelta, con_tracciato);
+        }
+    }
+    for (const DaCorreggere& d : descrizioni) {
+        const TestoCorretto corretto = applica(d.testo, *d.correzioni);
         if (corretto.applicate.empty()) {
-            uscita << *file << ": nessuna correzione\n";
+            uscita << d.nome << ": nessuna correzione\n";
             continue;
         }
-        scrivi_file(*file, corretto.testo, errori);
-        const Diagnostica applicate{*file, 0, 0, Gravita::avviso, {}, {}, corretto.applicate};
-        uscita << in_righe_correzioni(applicate) << *file << ": "
-               << corretto.applicate.size()
-               << (corretto.applicate.size() == 1 ? " correzione applicata" : " correzioni applicate")
-               << '\n';
+        scrivi_file(d.nome, corretto.testo, errori);
+        const Diagnostica applicate{d.nome, 0, 0, Gravita::avviso, {}, {}, corretto.applicate};
+        uscita << in_righe_correzioni(applicate) << d.nome << ": " << corretto.applicate.size()
+               << (corretto.applicate.size() == 1 ? " correzione applicata" : " correzioni applicate") << '\n';
     }
     return stato::pulito;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The fixes the diagnostics carry, applied to the descriptions: the command
-// `correggi`, which rewrites a pair of descriptions with every fix of their
-// warnings and tells what it changed.
+// `correggi`, which rewrites descriptions with every fix of their warnings
+// and tells what it changed.
 
 #include <iosfwd>
 #include <span>
@@ -23,9 +23,11 @@ struct TestoCorretto {
 // overlaps none applied before it, the later ones in the file first.
 TestoCorretto applica(std::string_view testo, std::span<const Correzione> correzioni);
 
-// correggi FILE_LINEA FILE_TRENO [--senza-tracciato] [-WNOME] [-Wno-NOME]:
-// each description with a fix is replaced whole, as compile replaces its
-// files; every fix applied is told on `uscita`. Returns the exit status.
+// correggi FILE... [--senza-tracciato] [-WNOME] [-Wno-NOME]: each
+// description, line or train, is compiled with its companion (by the names a
+// pair is given, or the other of the only two named) or alone, and, when it
+// has a fix, replaced whole, as compile replaces its files; every fix applied
+// is told on `uscita`. Returns the exit status.
 int esegui_correggi(std::span<const std::string> argomenti, std::ostream& uscita,
                     std::ostream& errori);
 

@@ -108,6 +108,13 @@ GenereDescrizione genere_descrizione(std::string_view nome, std::string_view tes
     return contiene(testo, "lunghezza percorso") ? GenereDescrizione::linea : GenereDescrizione::treno;
 }
 
+std::string compagna_di(GenereDescrizione genere) {
+    if (genere == GenereDescrizione::linea) {
+        return "[generale]\r\n[fine]\r\n";
+    }
+    return "[generale]\r\nlunghezza percorso, " + std::to_string(lunghezza_massima) + "\r\n[fine]\r\n";
+}
+
 Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
     const std::vector<Riga> righe = righe_di(testo);
     // The fields read again from the trace, line by line, then looked at
@@ -234,16 +241,6 @@ struct Lettura {
     bool linea = true;
     std::optional<Segnalazione> errore;  // the first error of the file itself
 };
-
-// The other description of the pair each is compiled with, which its reading
-// never depends on: for a line, a train with nothing in it; for a train, the
-// longest empty line, where no position of the train is out of the line.
-std::string compagna_di(GenereDescrizione genere) {
-    if (genere == GenereDescrizione::linea) {
-        return "[generale]\r\n[fine]\r\n";
-    }
-    return "[generale]\r\nlunghezza percorso, " + std::to_string(lunghezza_massima) + "\r\n[fine]\r\n";
-}
 
 Lettura leggi(std::string_view testo, GenereDescrizione genere) {
     const Identita id = identita_scenario();

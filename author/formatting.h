@@ -21,6 +21,12 @@ enum class GenereDescrizione : uint8_t { linea, treno };
 // description when a field of it holds "lunghezza percorso".
 GenereDescrizione genere_descrizione(std::string_view nome, std::string_view testo);
 
+// The other description of the pair a description is compiled with when it
+// has none, which its reading never depends on: for a line, a train with
+// nothing in it; for a train, the longest empty line, where no position of
+// the train is out of the line.
+std::string compagna_di(GenereDescrizione genere);
+
 struct Formattazione {
     std::string testo;              // the text laid out, or the original when left as it is
     std::optional<std::string> motivo;  // why the text was left as it is

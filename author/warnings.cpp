@@ -20,6 +20,30 @@ constexpr int commenti_generale = 10;  // comment fields passed over in a row, g
 constexpr int commenti_altrove = 2;
 constexpr int32_t cella_riservata = 1;  // the compiled files' marker and check code
 
+// How a line's position becomes a cell: a point (signals, boards, slowdowns),
+// the start of a stretch (profile lines, code changes) or the end of one (a
+// "montagna" stretch's last cell, as a station zone's); and the metre each
+// rule maps back to a cell, the one an author would write for it.
+enum class Regola { punto, inizio_tratto, fine_tratto };
+
+int32_t cella_di(Regola regola, int32_t metri) {
+    switch (regola) {
+        case Regola::punto: return cella_punto(metri);
+        case Regola::inizio_tratto: return cella_tratto(metri);
+        case Regola::fine_tratto: return cella_stazione(metri);
+    }
+    return 0;
+}
+
+int32_t metro_di(Regola regola, int32_t cella) {
+    switch (regola) {
+        case Regola::punto: return codifica::metro_punto(cella);
+        case Regola::inizio_tratto: return codifica::metro_tratto(cella);
+        case Regola::fine_tratto: return codifica::fine_stazione(cella);
+    }
+    return 0;
+}
+
 std::string_view senza_spazi(std::string_view testo) {
     const auto inizio = testo.find_first_not_of(' ');
     if (inizio == std::string_view::npos) {
@@ -170,10 +194,16 @@ private:
 
     std::size_t chiave(std::size_t i);
     std::size_t valori(const ParolaChiave& parola, std::size_t i, std::size_t j);
+    std::optional<std::size_t> testo_al_posto_di_un_numero(const ParolaChiave& parola, const CampoLetto& chiave,
+                                                           std::size_t j) const;
     void non_letta(const CampoLetto& campo);
     void controlla(const ParolaChiave& parola, const CampoLetto& chiave,
                    const std::vector<CampoLetto>& valori);
-    void in_cella(const CampoLetto& posizione, std::string_view cosa);
+    void in_cella(const CampoLetto& posizione, std::string_view cosa, Regola regola);
+    void nella_cella(PuntoTesto punto, std::string_view cosa, int64_t metri, Regola regola);
+    void fine_del_rallentamento(const std::vector<CampoLetto>& valori);
+    void segni_del_segnale(const CampoLetto& posizione);
+    void velocita_dei_cartelli(const ParolaChiave& parola, const std::vector<CampoLetto>& valori);
     void cifra(const ParolaChiave& parola, const std::vector<CampoLetto>& valori,
                std::size_t alta, std::size_t bassa, int64_t base, std::string_view conto);
     void ora_del_giorno(const std::vector<CampoLetto>& valori, std::size_t ore,
@@ -281,18 +311,27 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
     righe_.push_back({static_cast<uint32_t>(i), static_cast<uint16_t>(j - i),
                       static_cast<uint8_t>(&parola - parole_chiave().data()),
                       static_cast<uint8_t>(std::min(j + n, campi_.size()) - j)});
+    // A line one value short whose last field is a text: the text on the
+    // line is the one the author wrote last, read in the number before it.
+    const std::optional<std::size_t> testo_anticipato = testo_al_posto_di_un_numero(parola, chiave, j);
     for (std::size_t k = 0; k < n && j < campi_.size(); ++k, ++j) {
         const CampoLetto valore = campi_[j];
         if (valore.punto.riga != chiave.punto.riga) {
+            const std::string presi = k + 1 == n ? " e' preso dalla riga " : " e i seguenti sono presi dalla riga ";
+            std::string messaggio = citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha " +
+                                    std::to_string(k);
+            messaggio += testo_anticipato ? ": manca un valore prima di " + citato(campi_[*testo_anticipato].byte) +
+                                                ", che e' letto come " + std::string(parola.campi[k - 1].nome) + ", e "
+                                          : ": ";
             avvisa(Avviso::valori_mancanti, chiave.punto,
-                   citato(chiave.byte) + " prende " + conta_valori(n) + ", la sua riga ne ha " + std::to_string(k) + ": " +
-                       std::string(parola.campi[k].nome) + " e i seguenti sono presi dalla riga " +
-                       std::to_string(valore.punto.riga));
+                   messaggio + std::string(parola.campi[k].nome) + presi + std::to_string(valore.punto.riga));
             return j + (n - k) > campi_.size() ? campi_.size() : j + (n - k);
         }
         letti.push_back(valore);
         const CampoParola& atteso = parola.campi[k];
-        if (atteso.larghezza == 0) {
+        if (j == testo_anticipato) {
+            // Told with the missing value.
+        } else if (atteso.larghezza == 0) {
             if (con_utf8(valore.byte)) {
                 avvisa(Avviso::testo_non_a_un_byte, valore.punto,
                        citato(valore.byte) +
@@ -339,6 +378,23 @@ std::size_t Giudice::valori(const ParolaChiave& parola, std::size_t i, std::size
         }
     }
     return j;
+}
+
+// Of a line one value short that ends with a text, the last field on the
+// line when it is no number but is read as one: the field, as an index.
+std::optional<std::size_t> Giudice::testo_al_posto_di_un_numero(const ParolaChiave& parola,
+                                                                const CampoLetto& chiave, std::size_t j) const {
+    const std::size_t n = parola.campi.size();
+    if (n < 2 || parola.campi[n - 1].larghezza != 0 || parola.campi[n - 2].larghezza == 0 ||
+        j + n - 1 >= campi_.size()) {
+        return std::nullopt;
+    }
+    const CampoLetto ultimo_sulla_riga = campi_[j + n - 2];
+    const CampoLetto dopo = campi_[j + n - 1];
+    const bool uno_in_meno = ultimo_sulla_riga.punto.riga == chiave.punto.riga && dopo.punto.riga != chiave.punto.riga;
+    const bool testo = !ultimo_sulla_riga.numero_pulito && !ultimo_sulla_riga.tabulazione &&
+                       !ultimo_sulla_riga.fuori_misura && !senza_spazi(ultimo_sulla_riga.byte).empty();
+    return uno_in_meno && testo ? std::optional(j + n - 2) : std::nullopt;
 }
 
 void Giudice::non_letta(const CampoLetto& campo) {
@@ -431,23 +487,105 @@ void Giudice::conservato(const CampoLetto& campo, std::string_view cosa, int64_t
     }
 }
 
-// A position the compiler takes to its cell: one not on a cell's start
-// gives the simulator the cell of the start before it; one of cell 1 lies
-// where the compiled files keep their marker and check code.
-void Giudice::in_cella(const CampoLetto& posizione, std::string_view cosa) {
+// A position the compiler takes to its cell: one the rule maps to another
+// metre gives the simulator that metre's cell; an object on cell 1 lies where
+// the compiled files keep their marker and check code.
+void Giudice::in_cella(const CampoLetto& posizione, std::string_view cosa, Regola regola) {
     const auto metri = static_cast<int32_t>(posizione.valore);
-    const int32_t cella = cella_punto(metri);
-    if (cella == cella_riservata) {
-        avvisa(Avviso::cella_riservata, posizione.punto,
-               std::string(cosa) + " a " + std::to_string(metri) +
-                   " m sta sulla cella 1, dove i file compilati scrivono il contrassegno e il "
-                   "codice di controllo: la prima posizione libera e' " +
-                   std::to_string(metri_per_cella) + " m");
-    } else if (metri > 0 && metri % metri_per_cella != 0) {
-        avvisa(Avviso::arrotondato, posizione.punto,
-               std::string(cosa) + " a " + std::to_string(metri) + " m e' posto nella cella " +
-                   std::to_string(cella) + ", come a " +
-                   std::to_string(metri - metri % metri_per_cella) + " m");
+    if (cella_di(regola, metri) != cella_riservata) {
+        nella_cella(posizione.punto, cosa, metri, regola);
+        return;
+    }
+    const std::string letto = posizione.numero_pulito
+                                  ? " a " + std::to_string(metri) + " m"
+                                  : ", letto a " + std::to_string(metri) + " m perche' " +
+                                        citato(posizione.byte) + " non e' un numero,";
+    avvisa(Avviso::cella_riservata, posizione.punto,
+           std::string(cosa) + letto +
+               " sta sulla cella 1, dove i file compilati scrivono il contrassegno e il codice di "
+               "controllo: la prima posizione libera e' " +
+               std::to_string(metro_di(regola, cella_riservata + 1)) + " m");
+}
+
+// A position the rule maps to another metre gives the simulator that
+// metre's cell.
+void Giudice::nella_cella(PuntoTesto punto, std::string_view cosa, int64_t metri, Regola regola) {
+    if (metri < std::numeric_limits<int32_t>::min() || metri > std::numeric_limits<int32_t>::max()) {
+        return;  // beyond any line: an error of its own
+    }
+    const int32_t cella = cella_di(regola, static_cast<int32_t>(metri));
+    const int32_t metro = metro_di(regola, cella);
+    if (cella >= 0 && metro != metri) {
+        avvisa(Avviso::arrotondato, punto,
+               std::string(cosa) + " a " + std::to_string(metri) + " m va nella cella " +
+                   std::to_string(cella) + ", come a " + std::to_string(metro) + " m");
+    }
+}
+
+// The end of a slowdown, its start plus its length, goes to a cell as a point.
+void Giudice::fine_del_rallentamento(const std::vector<CampoLetto>& valori) {
+    constexpr std::size_t lunghezza = 2;
+    if (valori[0].valore % metri_per_cella != 0) {
+        return;  // told at the start, which moves the end with it
+    }
+    nella_cella(valori[lunghezza].punto, "la fine del rallentamento",
+                valori[0].valore + valori[lunghezza].valore, Regola::punto);
+}
+
+// A signal's approach marks go 2, 4, 6 and 8 cells before it: those that
+// would fall before cell 0 are not written.
+void Giudice::segni_del_segnale(const CampoLetto& posizione) {
+    const int32_t cella = cella_punto(static_cast<int32_t>(posizione.valore));
+    int32_t cadute = 0;
+    for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
+        cadute += cella >= 0 && cella - 2 * b < 0 ? 1 : 0;
+    }
+    if (cadute == 0) {
+        return;
+    }
+    const int32_t tutti_da = codifica::metro_punto(2 * codifica::marche_per_segnale);
+    avvisa(Avviso::fuori_dalle_celle, posizione.punto,
+           "il segnale a " + std::to_string(posizione.valore) + " m e' nella cella " +
+               std::to_string(cella) + ": " +
+               (cadute == codifica::marche_per_segnale ? "i suoi " : std::to_string(cadute) + " dei suoi ") +
+               std::to_string(codifica::marche_per_segnale) + " segni di avvicinamento " +
+               (cadute == 1 ? "cadrebbe prima della cella 0 e non e' scritto"
+                            : "cadrebbero prima della cella 0 e non sono scritti") +
+               "; da " + std::to_string(tutti_da) + " m li ha tutti");
+}
+
+// Each pair of boards is kept as left x 20 + right / 5, rounded, and read
+// back with the left speed in steps of 5 km/h and the right one below
+// 500 km/h: a right speed between two steps is rounded, any other speed
+// spills into its neighbour.
+void Giudice::velocita_dei_cartelli(const ParolaChiave& parola, const std::vector<CampoLetto>& valori) {
+    constexpr std::size_t coppie = 3;
+    constexpr std::size_t a_destra = 4;  // from a left speed to its right one
+    for (std::size_t sinistra = 1; sinistra <= coppie; ++sinistra) {
+        const std::size_t destra = sinistra + a_destra;
+        const auto s = static_cast<int32_t>(valori[sinistra].valore);
+        const auto d = static_cast<int32_t>(valori[destra].valore);
+        const auto dato = codifica::indicatori(s, d);
+        if (!dato) {
+            continue;  // an error of its own
+        }
+        const codifica::Velocita letta = codifica::indicatori(*dato);
+        const std::string nome_s(parola.campi[sinistra].nome);
+        const std::string nome_d(parola.campi[destra].nome);
+        if (letta.sinistra == s && letta.destra != d) {
+            avvisa(Avviso::arrotondato, valori[destra].punto,
+                   nome_d + " di " + std::to_string(d) +
+                       " km/h: il simulatore ne riceve il quinto arrotondato, " +
+                       std::to_string(letta.destra) + " km/h");
+        } else if (letta.sinistra != s) {
+            const bool da_sinistra = s % codifica::limite(1) != 0;
+            avvisa(Avviso::cifre_accavallate, valori[da_sinistra ? sinistra : destra].punto,
+                   nome_s + " x 20 + " + nome_d + " / 5 = " + std::to_string(*dato) +
+                       " si rilegge come " + nome_s + " " + std::to_string(letta.sinistra) + " km/h e " +
+                       nome_d + " " + std::to_string(letta.destra) + " km/h: " +
+                       (da_sinistra ? "a sinistra vanno multipli di 5 km/h"
+                                    : "a destra vanno velocita' da 0 a 497 km/h"));
+        }
     }
 }
 
@@ -551,6 +689,7 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
     const std::string_view nome = parola.scritta;
     if (nome == "pendenza") {
         in_ordine(parola, valori[0]);
+        nella_cella(valori[0].punto, "la pendenza", v(0), Regola::inizio_tratto);
         conservato(valori[1], "pendenza", v(1), codifica::gradiente(codifica::pendenza(v(1))));
     } else if (nome == "curvad1") {
         senso_della_curva(chiave);
@@ -566,14 +705,18 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
         fine_curva_ = std::max(fine_curva_.value_or(v(0)), v(0) + v(1));
     } else if (nome == "montagna") {
         in_ordine(parola, valori[0]);
+        nella_cella(valori[0].punto, "l'inizio del tratto", v(0), Regola::inizio_tratto);
+        nella_cella(valori[1].punto, "la fine del tratto", v(1), Regola::fine_tratto);
         const int64_t tipo = v(2) > 10 ? v(2) - 10 : v(2);
         conservato(valori[2], "tipo di montagna", tipo, codifica::montagna(v32(2)).valore);
     } else if (nome == "indicatori_vmax") {
-        in_cella(valori[0], "la coppia di indicatori");
+        in_cella(valori[0], "la coppia di indicatori", Regola::punto);
+        velocita_dei_cartelli(parola, valori);
         cifra(parola, valori, 4, 8, 10, "strisce a sinistra x 10 + a destra");
         conservato(valori[4], "strisce a sinistra x 10 + a destra", v(4) * 10 + v(8), codifica::strisce(v32(4), v32(8)));
     } else if (nome == "velocita" || nome == "aderenza") {
         in_ordine(parola, valori[0]);
+        nella_cella(valori[0].punto, nome == "velocita" ? "il limite" : "l'aderenza", v(0), Regola::inizio_tratto);
         if (nome == "aderenza") {
             conservato(valori[1], "aderenza", v(1), codifica::byte_basso(v(1)));
         } else if (const auto quinto = codifica::velocita(v32(1));
@@ -584,7 +727,8 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
                        std::to_string(codifica::limite(*quinto)) + " km/h");
         }
     } else if (nome == "segnale") {
-        in_cella(valori[0], "il segnale");
+        in_cella(valori[0], "il segnale", Regola::punto);
+        segni_del_segnale(valori[0]);
         for (std::size_t k = 2; k <= 4; ++k) {
             cifra(parola, valori, k, k + 5, 10, std::string(parola.campi[k].nome) + " x 10 + " +
                                                     std::string(parola.campi[k + 5].nome));
@@ -609,19 +753,23 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
             conservato(valori[10], "tempo", tempo, codifica::tempo_segnale(sx, v32(10)));
         }
     } else if (nome == "rallentamento") {
-        in_cella(valori[0], "il rallentamento");
+        in_cella(valori[0], "il rallentamento", Regola::punto);
+        fine_del_rallentamento(valori);
         conservato(valori[1], "velocita'", v(1), codifica::basso16(v(1)));
         conservato(valori[3], "f_tt", v(3), codifica::basso16(v(3)));
         conservato(valori[5], "seconda velocita'", v(5), codifica::basso16(v(5)));
     } else if (nome == "cartello_indicatore") {
-        in_cella(valori[0], "il cartello indicatore");
+        in_cella(valori[0], "il cartello indicatore", Regola::punto);
     } else if (nome == "orologio") {
         ora_del_giorno(valori, 0, false);
     } else if (nome == "stazione") {
         constexpr std::size_t ore = 13;
         ora_del_giorno(valori, ore, true);
-    } else if (nome == "abbattimento" && v(1) > 0) {
-        conservato(valori[1], "codice", v(1), codifica::basso16(v(1)));
+    } else if (nome == "abbattimento") {
+        in_cella(valori[0], v(1) > 0 ? "il cambio di codice" : "il taglio di codice", Regola::inizio_tratto);
+        if (v(1) > 0) {
+            conservato(valori[1], "codice", v(1), codifica::basso16(v(1)));
+        }
     }
 }
 

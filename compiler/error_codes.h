@@ -94,10 +94,9 @@ inline constexpr std::array<VoceCodice, 28> codici{{
     {codice::curva_non_valida,
      "curva senza classe (una cifra da 1 a 6) o oltre la fine del tracciato"},
     {codice::contrassegno_occupato,
-     "la cella 1 (50 m) non e' vuota: non c'e' posto per il contrassegno dei file compilati"},
+     "oggetto sulla cella 1, dove i file compilati scrivono il loro contrassegno"},
     {codice::controllo_occupato,
-     "la cella 1 (50 m) non e' vuota: non c'e' posto per il codice di controllo dei file "
-     "compilati"},
+     "oggetto sulla cella 1, dove i file compilati scrivono il loro codice di controllo"},
 }};
 
 // The causes of code 25, each with the words that follow its meaning.
@@ -147,6 +146,7 @@ enum class Avviso : uint8_t {
     senso_della_curva,
     cella_riservata,
     scambiate,
+    fuori_dalle_celle,
 };
 
 struct VoceAvviso {
@@ -155,7 +155,7 @@ struct VoceAvviso {
     std::string_view significato;
 };
 
-inline constexpr std::array<VoceAvviso, 24> avvisi{{
+inline constexpr std::array<VoceAvviso, 25> avvisi{{
     {Avviso::valori_mancanti, "valori-mancanti",
      "la riga ha meno valori di quanti ne prende la sua parola chiave: i mancanti sono presi "
      "dalla riga dopo"},
@@ -207,11 +207,14 @@ inline constexpr std::array<VoceAvviso, 24> avvisi{{
      "parola chiave della curva con altre lettere o cifre: la prima cifra da 1 a 6 e' la classe, "
      "e una \"s\" ovunque la fa a sinistra"},
     {Avviso::cella_riservata, "cella-riservata",
-     "oggetto sulla cella 1 (da 0 a 49 m), che i file compilati tengono per il contrassegno e il "
-     "codice di controllo"},
+     "oggetto posto sulla cella 1, che i file compilati tengono per il contrassegno e il codice "
+     "di controllo"},
     {Avviso::scambiate, "scambiate",
      "descrizioni date in ordine inverso: la prima e' quella di un treno, la seconda quella di "
      "una linea"},
+    {Avviso::fuori_dalle_celle, "fuori-dalle-celle",
+     "oggetto che cade in parte prima della cella 0: i segni di avvicinamento di un segnale "
+     "troppo vicino all'origine non sono scritti"},
 }};
 
 // The meaning of a code, or "" for a number that is no code.

@@ -81,6 +81,11 @@ TEST(Avvisi, DescriptionsThatReadAsTheyLookGiveNone) {
         {scenario.linea, cambiato(cambiato(scenario.treno, "17,10, 0, CORVESCA", "23,50, 0, CORVESCA"),
                                   "17,45, 0, SARVEDANO", "0,20, 0, SARVEDANO")},
         {cambiato(scenario.linea, "curvas2,  7000", "curva s 2,  7000"), scenario.treno},
+        // A signal whose last approach mark is on cell 0; boards whose speeds
+        // are steps of 5 km/h; a limit on a cell's first metre.
+        {scenario.linea, cambiato(scenario.treno, "segnale,    3400", "segnale,    350")},
+        {cambiato(scenario.linea, "500,  90,  90,  90,  0,  90,", "500,  95,  90,  90,  0,  85,"), scenario.treno},
+        {scenario.linea, cambiato(scenario.treno, "velocita,      50,    90", "velocita,      1050,    90")},
     };
     for (const auto& [linea, treno] : pari) {
         EXPECT_EQ(righe(di(linea, treno)), std::vector<std::string>{});
@@ -109,7 +114,7 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
          {{"treno.txt", 39, "valori-in-piu"}}},
         {"station with a field too few", true, rossavella,
          "stazione,    2650, 26,  200,  0, 0, 0,  0,0,0,  0,0,0,    0,   0, 0, ROSSAVELLA",
-         {{"treno.txt", 16, "valori-mancanti"}, {"treno.txt", 16, "non-un-numero"}}},
+         {{"treno.txt", 16, "valori-mancanti"}}},
         {"pendeza", false, "pendenza,  3000", "pendeza,  3000",
          {{"linea.txt", 19, "parola-chiave-sconosciuta"}}},
         {"stazoine", true, "stazione,    1300", "stazoine,    1300",
@@ -181,7 +186,21 @@ TEST(Avvisi, EachMistakeIsNamedAtItsLine) {
         {"dx 3", true, segnale_3400, "segnale,    3400,   2, 4, 0,  0, 0,    3,  2,0,0, 0",
          {{"treno.txt", 39, "cifre-accavallate"}}},
         {"a signal at 0 m", true, segnale_3400, "segnale,    0,   0, 0, 0,  0, 0,    0,  0,0,0, 0",
-         {{"treno.txt", 39, "cella-riservata"}}},
+         {{"treno.txt", 39, "cella-riservata"}, {"treno.txt", 39, "fuori-dalle-celle"}}},
+        {"a signal at 200 m", true, segnale_3400, "segnale,    200,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+         {{"treno.txt", 39, "fuori-dalle-celle"}}},
+        {"a speed limit at 1030 m", true, "velocita,      50,    90", "velocita,      1030,    90",
+         {{"treno.txt", 12, "arrotondato"}}},
+        {"a slowdown 330 m long", true, "rallentamento,    2000,    60,  350", "rallentamento,    2000,    60,  330",
+         {{"treno.txt", 36, "arrotondato"}}},
+        {"a stretch ending at 840 m", false, "montagna,   350,  850", "montagna,   350,  840",
+         {{"linea.txt", 22, "arrotondato"}}},
+        {"boards at 83 km/h on the right", false, "90,  0,  90,  90,  90,  0", "90,  0,  83,  90,  90,  0",
+         {{"linea.txt", 27, "arrotondato"}}},
+        {"boards at 83 km/h on the left", false, "500,  90,", "500,  83,",
+         {{"linea.txt", 27, "cifre-accavallate"}}},
+        {"boards at 500 km/h on the right", false, "90,  0,  90,  90,  90,  0", "90,  0,  500,  90,  90,  0",
+         {{"linea.txt", 27, "cifre-accavallate"}}},
         {"clock at 17:70", true, "orologio,    17              10", "orologio,    17              70",
          {{"treno.txt", 5, "orario"}}},
         {"a station at 25:99:30", true, "17,10, 0, CORVESCA", "25,99,30, CORVESCA",
@@ -218,8 +237,8 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
                                                      ",0,0\r\nsegnale,    3400"));
     ASSERT_FALSE(mancanti.elenco.empty());
     EXPECT_EQ(in_riga(mancanti.elenco[0]),
-              "treno.txt:38:1: avviso: 'segnale' prende 11 valori, la sua riga ne ha 10: tempo e i "
-              "seguenti sono presi dalla riga 39 [-Wvalori-mancanti]");
+              "treno.txt:38:1: avviso: 'segnale' prende 11 valori, la sua riga ne ha 10: tempo e' "
+              "preso dalla riga 39 [-Wvalori-mancanti]");
     // Only the words with capitals, at the first of them.
     const std::vector<std::pair<std::string, std::string>> maiuscole{
         {"progressiva chilometrica Uno",
@@ -250,6 +269,26 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
          "linea.txt:12:1: avviso: 'curva destra 2' e' letta come curva a sinistra di classe 2: la "
          "classe e' la prima cifra da 1 a 6, e una \"s\" ovunque la fa a sinistra "
          "[-Wsenso-della-curva]"},
+        // 3430 / 50 + 1 = 69.6: the signal goes to cell 70, which stands for 3450 m.
+        {true, "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0", "segnale,    3430,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+         "treno.txt:39:13: avviso: il segnale a 3430 m va nella cella 70, come a 3450 m [-Warrotondato]"},
+        // Cell 5: the marks on cells 3 and 1 are written, those on -1 and -3 not.
+        {true, "segnale,    3400,   2, 4, 0,  0, 0,    2,  2,0,0, 0", "segnale,    200,   2, 4, 0,  0, 0,    2,  2,0,0, 0",
+         "treno.txt:39:13: avviso: il segnale a 200 m e' nella cella 5: 2 dei suoi 4 segni di "
+         "avvicinamento cadrebbero prima della cella 0 e non sono scritti; da 350 m li ha tutti "
+         "[-Wfuori-dalle-celle]"},
+        {true, "0,   0, 0, 0, ROSSAVELLA", "0,   0, 0, ROSSAVELLA",
+         "treno.txt:16:1: avviso: 'stazione' prende 17 valori, la sua riga ne ha 16: manca un valore "
+         "prima di 'ROSSAVELLA', che e' letto come secondi, e nome e' preso dalla riga 17 "
+         "[-Wvalori-mancanti]"},
+        {false, "90,  0,  90,  90,  90,  0", "90,  0,  83,  90,  90,  0",
+         "linea.txt:27:44: avviso: velocita' a destra di 83 km/h: il simulatore ne riceve il quinto "
+         "arrotondato, 85 km/h [-Warrotondato]"},
+        // 83 x 20 + 90 / 5 = 1678: 16 steps of 5 km/h on the left, 78 fifths on the right.
+        {false, "500,  90,", "500,  83,",
+         "linea.txt:27:25: avviso: velocita' a sinistra x 20 + velocita' a destra / 5 = 1678 si "
+         "rilegge come velocita' a sinistra 80 km/h e velocita' a destra 390 km/h: a sinistra vanno "
+         "multipli di 5 km/h [-Wcifre-accavallate]"},
     };
     for (const auto& [nel_treno, vecchio, nuovo, attesa] : significati) {
         const auto d = nel_treno ? di(scenario.linea, cambiato(scenario.treno, vecchio, nuovo))
@@ -433,6 +472,30 @@ TEST(Correzioni, CorreggiRewritesTheFilesAndTellsWhatItChanged) {
     const auto di_nuovo = test::strumento({"correggi", linea, treno});
     EXPECT_EQ(di_nuovo.uscita, linea + ": nessuna correzione\n" + treno + ": nessuna correzione\n");
     EXPECT_EQ(test::strumento({"correggi", linea, linea}).stato, stato::fallito);
+}
+
+// Any list of descriptions: a pair known by its names, whatever the order
+// given, and a train with no line of its own, each told in the order named.
+TEST(Correzioni, CorreggiTakesAnyListOfDescriptions) {
+    const auto scenario = test::descrizioni_scenario();
+    test::CartellaTemporanea cartella;
+    const auto linea = (cartella / "Collina_linea.txt").string();
+    const auto treno = (cartella / "Collina_7-.txt").string();
+    const auto solo = (cartella / "altro.txt").string();
+    test::scrivi(linea, cambiato(scenario.linea, "progressiva chilometrica uno", "Progressiva chilometrica uno"));
+    test::scrivi(treno, cambiato(scenario.treno, "segnale,    1850", "segnal,    1850"));
+    test::scrivi(solo, cambiato(scenario.treno, "numero vetture,    4", "numero vetture,\t4"));
+    const auto esito = test::strumento({"correggi", treno, solo, linea});
+    EXPECT_EQ(esito.stato, stato::pulito) << esito.errori;
+    EXPECT_EQ(esito.uscita, treno + ":38:1: correzione: 'segnal' diventa 'segnale'\n" + treno +
+                                ": 1 correzione applicata\n" + solo + ":2:16: correzione: '\\t' diventa ' '\n" +
+                                solo + ": 1 correzione applicata\n" + linea +
+                                ":3:1: correzione: 'Progressiva' diventa 'progressiva'\n" + linea +
+                                ": 1 correzione applicata\n");
+    EXPECT_EQ(test::leggi(linea), scenario.linea);
+    EXPECT_EQ(test::leggi(treno), scenario.treno);
+    EXPECT_EQ(test::leggi(solo), cambiato(scenario.treno, "numero vetture,    4", "numero vetture, 4"));
+    EXPECT_EQ(test::strumento({"correggi"}).stato, stato::fallito);
 }
 
 // Warnings tell about the compilation and never change it: the same files
