@@ -272,9 +272,11 @@ private:
     std::optional<Diagnostica> nota(const Segnalazione& s, std::size_t indice) const;
     std::string chi_occupa(int32_t codice_errore, const Letta& letta, const RigaChiave& riga,
                            const CampoLetto& campo_errore) const;
-    std::string causa(const Segnalazione& s, const Letta& letta, PuntoTesto& punto) const;
+    std::string causa(const Segnalazione& s, const Letta& letta) const;
+    std::optional<Calcolato> calcolato(const Segnalazione& s, const Letta& letta) const;
+    PuntoTesto punto_di(const Segnalazione& s, const Letta& letta) const;
     std::string troppo_vicina(const RigaChiave& riga) const;
-    void dalla_posa(int32_t codice_errore, int32_t posizione, Diagnostica& d) const;
+    std::optional<PuntoTesto> dalla_posa(int32_t codice_errore, int32_t posizione) const;
     bool ripetuto(std::size_t indice) const;
 
     const Compilazione& c_;
@@ -334,7 +336,55 @@ std::string Costruttore::chi_occupa(int32_t codice_errore, const Letta& letta,
     return {};
 }
 
-std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoTesto& punto) const {
+// The computed value of code 25 that did not fit: of the line the reading
+// stopped on, or, for the line description, of its chainage references.
+std::optional<Calcolato> Costruttore::calcolato(const Segnalazione& s, const Letta& letta) const {
+    // The boards and the stations fail on their own line; the chainage
+    // references once the general section has been read.
+    const RigaChiave* riga = letta.riga_a(s.punto);
+    auto trovato = riga != nullptr ? calcolato_fuori_misura(letta, *riga) : std::nullopt;
+    if (!trovato && &letta == &linea_) {
+        trovato = progressiva_fuori_misura(letta);
+    }
+    return trovato;
+}
+
+// Where an error stands, by the field the table of codes gives it; the field
+// read last when that field cannot be found.
+PuntoTesto Costruttore::punto_di(const Segnalazione& s, const Letta& letta) const {
+    const RigaChiave* riga = s.punto.riga > 0 ? letta.riga_a(s.punto) : nullptr;
+    const TracciaLettura& campi = letta.traccia;
+    switch (posto_errore(s.codice, s.causa)) {
+        case PostoErrore::chiave:
+            return riga != nullptr ? letta.campo(riga->chiave).punto : s.punto;
+        case PostoErrore::posizione:
+            return riga != nullptr && riga->valori() > 0 ? letta.campo(riga->valore(0)).punto : s.punto;
+        case PostoErrore::secondo_valore:
+            return riga != nullptr && riga->valori() > 1 ? letta.campo(riga->valore(1)).punto : s.punto;
+        case PostoErrore::progressiva:
+            return progressiva_non_multipla(linea_);
+        case PostoErrore::richiedente:
+            return dalla_posa(s.codice, s.posizione.value_or(0)).value_or(s.punto);
+        case PostoErrore::campo_fuori_misura:
+            return !campi.empty() && campi.back().fuori_misura ? campi.back().punto : s.punto;
+        case PostoErrore::calcolato: {
+            const auto trovato = calcolato(s, letta);
+            return trovato ? trovato->punto : s.punto;
+        }
+        case PostoErrore::limite_in_vigore: {
+            const RigaChiave* limite = letta.limite_in_vigore(s.punto);
+            return limite != nullptr ? letta.campo(limite->valore(1)).punto : s.punto;
+        }
+        case PostoErrore::letto:
+        case PostoErrore::causa:
+        case PostoErrore::cella_1:
+            return s.punto;
+    }
+    return s.punto;
+}
+
+// What code 25 adds to its meaning: the cause, and what of the text made it.
+std::string Costruttore::causa(const Segnalazione& s, const Letta& letta) const {
     std::string testo = ": " + std::string(significato_causa(s.causa));
     const TracciaLettura& campi = letta.traccia;
     switch (s.causa) {
@@ -343,7 +393,6 @@ std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoT
                 break;
             }
             const CampoLetto campo = campi.back();
-            punto = campo.punto;
             testo += ": " + non_sta(campo.valore, campo.larghezza);
             if (const RigaChiave* riga = letta.riga_a(campo.punto)) {
                 const std::size_t ultimo = campi.size() - 1;
@@ -356,25 +405,9 @@ std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoT
             }
             break;
         }
-        case CausaLettura::valore_fuori_misura: {
-            // The boards and the stations fail on their own line; the
-            // chainage references once the general section has been read.
-            const RigaChiave* riga = letta.riga_a(s.punto);
-            auto calcolato = riga != nullptr ? calcolato_fuori_misura(letta, *riga) : std::nullopt;
-            if (!calcolato && &letta == &linea_) {
-                calcolato = progressiva_fuori_misura(letta);
-            }
-            if (calcolato) {
-                punto = calcolato->punto;
-                testo += ": " + calcolato->testo;
-            }
-            break;
-        }
-        case CausaLettura::troppi_cartelli:
-        case CausaLettura::troppe_montagne:
-            // The line one too many.
-            if (const RigaChiave* riga = letta.riga_a(s.punto)) {
-                punto = letta.campo(riga->chiave).punto;
+        case CausaLettura::valore_fuori_misura:
+            if (const auto trovato = calcolato(s, letta)) {
+                testo += ": " + trovato->testo;
             }
             break;
         case CausaLettura::nome_troppo_lungo:
@@ -393,7 +426,6 @@ std::string Costruttore::causa(const Segnalazione& s, const Letta& letta, PuntoT
             break;
         case CausaLettura::velocita_fuori_misura:
             if (const RigaChiave* riga = letta.limite_in_vigore(s.punto)) {
-                punto = letta.campo(riga->valore(1)).punto;
                 testo += ": " + numero(letta.valore(*riga, 1)) + " km/h";
             }
             break;
@@ -442,7 +474,7 @@ std::string Costruttore::troppo_vicina(const RigaChiave& riga) const {
 
 // The pass's errors have no line of their own: they name the signal or the
 // slowdown of the train description that asked for the code change.
-void Costruttore::dalla_posa(int32_t codice_errore, int32_t posizione, Diagnostica& d) const {
+std::optional<PuntoTesto> Costruttore::dalla_posa(int32_t codice_errore, int32_t posizione) const {
     const int32_t cella = posizione / metri_per_cella;
     const RigaChiave* trovata = nullptr;
     for (const RigaChiave& r : treno_.giudizio.righe) {
@@ -458,80 +490,34 @@ void Costruttore::dalla_posa(int32_t codice_errore, int32_t posizione, Diagnosti
             trovata = &r;
         }
     }
-    if (trovata != nullptr) {
-        const PuntoTesto punto = treno_.campo(trovata->chiave).punto;
-        d.riga = punto.riga;
-        d.colonna = punto.colonna;
+    if (trovata == nullptr) {
+        return std::nullopt;
     }
+    return treno_.campo(trovata->chiave).punto;
 }
 
 Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
     const bool nel_treno = s.file.empty() || s.file == nome_descrizione_treno(id_);
     const Letta& letta = nel_treno ? treno_ : linea_;
-    PuntoTesto punto = s.punto;
+    const RigaChiave* riga = s.punto.riga > 0 ? letta.riga_a(s.punto) : nullptr;
     std::string messaggio(significato_codice(s.codice));
-    const RigaChiave* riga = punto.riga > 0 ? letta.riga_a(punto) : nullptr;
-    std::string occupante;
-    switch (s.codice) {
-        case codice::cartello_occupato:
-        case codice::abbattimento_occupato:
-        case codice::segnale_occupato:
-        case codice::avviso_occupato:
-        case codice::inizio_occupato:
-        case codice::fine_occupata:
-        case codice::preavviso_occupato:
-        case codice::indicatori_occupati:
-            if (riga != nullptr) {
-                occupante = chi_occupa(s.codice, letta, *riga, letta.campo(riga->chiave));
-            }
-            [[fallthrough]];
-        case codice::stazioni_vicine:
-            if (s.codice == codice::stazioni_vicine && riga != nullptr && nel_treno) {
-                occupante = troppo_vicina(*riga);
-            }
-            [[fallthrough]];
-        case codice::stazione_non_multipla:
-        case codice::fuori_linea:
-            if (riga != nullptr && riga->valori() > 0) {
-                punto = letta.campo(riga->valore(0)).punto;
-            }
-            break;
-        case codice::ripetizione_inizio_non_multipla:
-            if (riga != nullptr && riga->valori() > 0) {
-                punto = letta.campo(riga->valore(0)).punto;
-            }
-            break;
-        case codice::ripetizione_fine_non_multipla:
-            if (riga != nullptr && riga->valori() > 1) {
-                punto = letta.campo(riga->valore(1)).punto;
-            }
-            break;
-        case codice::curva_non_valida:
-            // Refused with its position when it runs past the plan; without
-            // one when its keyword has no class or the laying passed the
-            // plan's last metre.
-            messaggio += riga != nullptr && !s.posizione && riga->parola().scritta == "curvad1" &&
-                                 !std::any_of(letta.campo(riga->chiave).byte.begin(),
-                                              letta.campo(riga->chiave).byte.end(),
-                                              [](char c) { return c >= '1' && c <= '6'; })
-                             ? ": la parola chiave non ha una cifra da 1 a 6"
-                             : ": la curva va oltre la fine del tracciato";
-            [[fallthrough]];
-        case codice::ripetizione_senza_codici:
-        case codice::troppe_stazioni:
-        case codice::stazione_all_origine:
-            if (riga != nullptr) {
-                punto = letta.campo(riga->chiave).punto;
-            }
-            break;
-        case codice::lettura_fallita:
-            messaggio += causa(s, letta, punto);
-            break;
-        case codice::progressiva_non_multipla:
-            punto = progressiva_non_multipla(linea_);
-            break;
-        default:
-            break;
+    // What the meaning leaves unsaid: what holds a cell found taken, how far
+    // a station must go, why a curve is refused, why a reading failed.
+    std::string occupante = riga != nullptr ? chi_occupa(s.codice, letta, *riga, letta.campo(riga->chiave)) : "";
+    if (s.codice == codice::stazioni_vicine && riga != nullptr && nel_treno) {
+        occupante = troppo_vicina(*riga);
+    } else if (s.codice == codice::curva_non_valida) {
+        // Refused with its position when it runs past the plan; without one
+        // when its keyword has no class or the laying passed the plan's
+        // last metre.
+        messaggio += riga != nullptr && !s.posizione && riga->parola().scritta == "curvad1" &&
+                             !std::any_of(letta.campo(riga->chiave).byte.begin(),
+                                          letta.campo(riga->chiave).byte.end(),
+                                          [](char c) { return c >= '1' && c <= '6'; })
+                         ? ": la parola chiave non ha una cifra da 1 a 6"
+                         : ": la curva va oltre la fine del tracciato";
+    } else if (s.codice == codice::lettura_fallita) {
+        messaggio += causa(s, letta);
     }
     if (ripetuto(indice)) {
         messaggio = "dopo l'errore " + numero(s.codice) +
@@ -542,13 +528,8 @@ Diagnostica Costruttore::errore(const Segnalazione& s, std::size_t indice) {
         messaggio += " (posizione " + numero(*s.posizione) + " m)";
     }
     messaggio += occupante;
-    Diagnostica d{letta.nome, punto.riga, punto.colonna, Gravita::errore, numero(s.codice),
-                  std::move(messaggio)};
-    if (s.codice == codice::segnale_senza_cambio || s.codice == codice::finestra_senza_cambio ||
-        s.codice == codice::rallentamento_senza_cambio) {
-        dalla_posa(s.codice, s.posizione.value_or(0), d);
-    }
-    return d;
+    const PuntoTesto punto = punto_di(s, letta);
+    return {letta.nome, punto.riga, punto.colonna, Gravita::errore, numero(s.codice), std::move(messaggio)};
 }
 
 std::optional<Diagnostica> Costruttore::nota(const Segnalazione& s, std::size_t indice) const {

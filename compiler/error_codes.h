@@ -49,73 +49,93 @@ inline constexpr int32_t contrassegno_occupato = 1250;
 inline constexpr int32_t controllo_occupato = 1251;
 }  // namespace codice
 
+// The field of the description an error stands at. The compiler records
+// with each error the field it read last; which field of that line is at
+// fault is the code's (or, for code 25, the cause's), and the author's tool
+// points there.
+enum class PostoErrore : uint8_t {
+    letto,              // the field read last
+    chiave,             // the keyword field of its line
+    posizione,          // the line's first value, its position
+    secondo_valore,     // the line's second value
+    progressiva,        // the first chainage line whose values are not multiples of 50
+    richiedente,        // the signal or slowdown whose code change found no cell
+    causa,              // as the cause of the failed reading says
+    cella_1,            // the line that put the object on cell 1
+    campo_fuori_misura, // the number that did not fit its width, the last field read
+    calcolato,          // the field that weighs most in a computed value
+    limite_in_vigore,   // the speed of the limit being laid
+};
+
 struct VoceCodice {
     int32_t numero;
     std::string_view significato;  // in the author's words, Italian
+    PostoErrore posto;
 };
 
 inline constexpr std::array<VoceCodice, 28> codici{{
-    {codice::lunghezza_eccessiva, "lunghezza del percorso negativa o oltre 1000000 m"},
+    {codice::lunghezza_eccessiva, "lunghezza del percorso negativa o oltre 1000000 m", PostoErrore::letto},
     {codice::progressiva_non_multipla,
-     "progressiva chilometrica con primo o secondo valore non multiplo di 50"},
+     "progressiva chilometrica con primo o secondo valore non multiplo di 50", PostoErrore::progressiva},
     {codice::ripetizione_inizio_non_multipla,
-     "primo valore di \"ripetizione segnali\" non multiplo di 50"},
+     "primo valore di \"ripetizione segnali\" non multiplo di 50", PostoErrore::posizione},
     {codice::ripetizione_fine_non_multipla,
-     "secondo valore di \"ripetizione segnali\" non multiplo di 50"},
+     "secondo valore di \"ripetizione segnali\" non multiplo di 50", PostoErrore::secondo_valore},
     {codice::ripetizione_senza_codici,
-     "\"ripetizione segnali\" non dice il numero di codici (manca \"4\" o \"9\")"},
-    {codice::cartello_occupato, "cartello indicatore su una cella gia' occupata"},
-    {codice::abbattimento_occupato, "abbattimento su una cella gia' occupata"},
-    {codice::stazione_non_multipla, "posizione della stazione non multipla di 50"},
-    {codice::zona_non_multipla, "lunghezza della zona di stazione non multipla di 100"},
+     "\"ripetizione segnali\" non dice il numero di codici (manca \"4\" o \"9\")", PostoErrore::chiave},
+    {codice::cartello_occupato, "cartello indicatore su una cella gia' occupata", PostoErrore::posizione},
+    {codice::abbattimento_occupato, "abbattimento su una cella gia' occupata", PostoErrore::posizione},
+    {codice::stazione_non_multipla, "posizione della stazione non multipla di 50", PostoErrore::posizione},
+    {codice::zona_non_multipla, "lunghezza della zona di stazione non multipla di 100", PostoErrore::letto},
     {codice::troppe_stazioni,
-     "troppe stazioni: la tabella ne tiene 78 meno una per cartello indicatore"},
+     "troppe stazioni: la tabella ne tiene 78 meno una per cartello indicatore", PostoErrore::chiave},
     {codice::segnale_senza_cambio,
-     "segnale prima dell'avviso di rallentamento senza cella libera per il cambio di codice"},
+     "segnale prima dell'avviso di rallentamento senza cella libera per il cambio di codice", PostoErrore::richiedente},
     {codice::finestra_senza_cambio,
      "rallentamento senza cella libera per il cambio di codice in una finestra prima "
-     "dell'inizio"},
+     "dell'inizio", PostoErrore::richiedente},
     {codice::rallentamento_senza_cambio,
      "rallentamento senza cella libera per il cambio di codice al suo interno o prima del "
-     "segnale che lo segue"},
-    {codice::fuori_linea, "posizione oltre la fine delle celle della linea"},
-    {codice::segnale_occupato, "segnale su una cella gia' occupata"},
-    {codice::avviso_occupato, "avviso del rallentamento su una cella gia' occupata"},
-    {codice::inizio_occupato, "inizio del rallentamento su una cella gia' occupata"},
-    {codice::fine_occupata, "fine del rallentamento su una cella gia' occupata"},
+     "segnale che lo segue", PostoErrore::richiedente},
+    {codice::fuori_linea, "posizione oltre la fine delle celle della linea", PostoErrore::posizione},
+    {codice::segnale_occupato, "segnale su una cella gia' occupata", PostoErrore::posizione},
+    {codice::avviso_occupato, "avviso del rallentamento su una cella gia' occupata", PostoErrore::posizione},
+    {codice::inizio_occupato, "inizio del rallentamento su una cella gia' occupata", PostoErrore::posizione},
+    {codice::fine_occupata, "fine del rallentamento su una cella gia' occupata", PostoErrore::posizione},
     {codice::preavviso_occupato,
-     "una delle quattro celle prima dell'avviso del rallentamento e' gia' occupata"},
-    {codice::indicatori_occupati, "indicatori di velocita' massima su una cella gia' occupata"},
-    {codice::stazioni_vicine, "stazione a meno di 350 m dalla zona della stazione precedente"},
-    {codice::stazione_all_origine, "fermata della stazione troppo vicina all'origine della linea"},
-    {codice::lettura_fallita, "descrizione illeggibile"},
-    {codice::linea_mancante, "manca il file della descrizione della linea"},
-    {codice::generale_mancante, "manca la riga \"[generale]\""},
+     "una delle quattro celle prima dell'avviso del rallentamento e' gia' occupata", PostoErrore::posizione},
+    {codice::indicatori_occupati, "indicatori di velocita' massima su una cella gia' occupata", PostoErrore::posizione},
+    {codice::stazioni_vicine, "stazione a meno di 350 m dalla zona della stazione precedente", PostoErrore::posizione},
+    {codice::stazione_all_origine, "fermata della stazione troppo vicina all'origine della linea", PostoErrore::chiave},
+    {codice::lettura_fallita, "descrizione illeggibile", PostoErrore::causa},
+    {codice::linea_mancante, "manca il file della descrizione della linea", PostoErrore::letto},
+    {codice::generale_mancante, "manca la riga \"[generale]\"", PostoErrore::letto},
     {codice::curva_non_valida,
-     "curva senza classe (una cifra da 1 a 6) o oltre la fine del tracciato"},
+     "curva senza classe (una cifra da 1 a 6) o oltre la fine del tracciato", PostoErrore::chiave},
     {codice::contrassegno_occupato,
-     "oggetto sulla cella 1, dove i file compilati scrivono il loro contrassegno"},
+     "oggetto sulla cella 1, dove i file compilati scrivono il loro contrassegno", PostoErrore::cella_1},
     {codice::controllo_occupato,
-     "oggetto sulla cella 1, dove i file compilati scrivono il loro codice di controllo"},
+     "oggetto sulla cella 1, dove i file compilati scrivono il loro codice di controllo", PostoErrore::cella_1},
 }};
 
 // The causes of code 25, each with the words that follow its meaning.
 struct VoceCausa {
     CausaLettura causa;
     std::string_view significato;
+    PostoErrore posto;
 };
 
 inline constexpr std::array<VoceCausa, 9> cause_lettura{{
-    {CausaLettura::file_illeggibile, "file mancante o illeggibile"},
-    {CausaLettura::oltre_la_fine, "il file finisce prima dei valori della parola chiave"},
-    {CausaLettura::numero_fuori_misura, "numero fuori dai limiti del suo campo"},
+    {CausaLettura::file_illeggibile, "file mancante o illeggibile", PostoErrore::letto},
+    {CausaLettura::oltre_la_fine, "il file finisce prima dei valori della parola chiave", PostoErrore::letto},
+    {CausaLettura::numero_fuori_misura, "numero fuori dai limiti del suo campo", PostoErrore::campo_fuori_misura},
     {CausaLettura::velocita_fuori_misura,
-     "limite di velocita' il cui quinto non sta in un byte (da -2 a 1277 km/h)"},
-    {CausaLettura::valore_fuori_misura, "valore calcolato che non entra dove va"},
-    {CausaLettura::senza_lunghezza, "la descrizione della linea non ha la lunghezza del percorso"},
-    {CausaLettura::troppi_cartelli, "piu' di 80 cartelli indicatori"},
-    {CausaLettura::troppe_montagne, "piu' di 80 tratti \"montagna\""},
-    {CausaLettura::nome_troppo_lungo, "nome o testo di cartello oltre 65535 byte"},
+     "limite di velocita' il cui quinto non sta in un byte (da -2 a 1277 km/h)", PostoErrore::limite_in_vigore},
+    {CausaLettura::valore_fuori_misura, "valore calcolato che non entra dove va", PostoErrore::calcolato},
+    {CausaLettura::senza_lunghezza, "la descrizione della linea non ha la lunghezza del percorso", PostoErrore::letto},
+    {CausaLettura::troppi_cartelli, "piu' di 80 cartelli indicatori", PostoErrore::chiave},
+    {CausaLettura::troppe_montagne, "piu' di 80 tratti \"montagna\"", PostoErrore::chiave},
+    {CausaLettura::nome_troppo_lungo, "nome o testo di cartello oltre 65535 byte", PostoErrore::letto},
 }};
 
 // The kinds of warning: a description the compiler reads otherwise than it
@@ -216,6 +236,21 @@ inline constexpr std::array<VoceAvviso, 25> avvisi{{
      "oggetto che cade in parte prima della cella 0: i segni di avvicinamento di un segnale "
      "troppo vicino all'origine non sono scritti"},
 }};
+
+// The field an error of `numero` stands at; for code 25, that of `causa`.
+constexpr PostoErrore posto_errore(int32_t numero, CausaLettura causa) {
+    const auto* voce = std::find_if(codici.begin(), codici.end(),
+                                    [numero](const VoceCodice& v) { return v.numero == numero; });
+    if (voce == codici.end()) {
+        return PostoErrore::letto;
+    }
+    if (voce->posto != PostoErrore::causa) {
+        return voce->posto;
+    }
+    const auto* per_causa = std::find_if(cause_lettura.begin(), cause_lettura.end(),
+                                         [causa](const VoceCausa& v) { return v.causa == causa; });
+    return per_causa != cause_lettura.end() ? per_causa->posto : PostoErrore::letto;
+}
 
 // The meaning of a code, or "" for a number that is no code.
 constexpr std::string_view significato_codice(int32_t numero) {

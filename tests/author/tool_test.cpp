@@ -328,6 +328,7 @@ const std::vector<CasoErrato>& casi_errati() {
         {"NoCellForACodeChangeInsideASlowdown", linea_base,
          con_treno(segnale(2350) + segnale(2400) + segnale(2450) +
                    "rallentamento,    2000,    60,  1000, 1,  0,  0\r\n")},
+        {"LineWithoutALength", "[generale]\r\n[curve]\r\n[fine]\r\n", treno_base},
         {"LineOutOfRangeStopsTheTrainAtItsFirstSignal",
          con_linea("pendenza,  30000,   3\r\n"),
          con_treno("velocita,    0,    90\r\n" + segnale(1850) + segnale(2500))},
@@ -371,6 +372,31 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Casi, DescrizioniErrate, ::testing::ValuesIn(casi_errati()),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// Every code and every cause of a failed reading stands, in one of the
+// files above, at the field the table of codes gives it: each is written
+// there at its line and column.
+TEST(DescrizioniErrateTutte, WalkEveryCodeAndCauseToItsField) {
+    std::string tutti;
+    for (const CasoErrato& caso : casi_errati()) {
+        tutti += test::dati_attesi(std::string("author/diagnostics/") + caso.nome + ".err");
+    }
+    // A missing description and one that cannot be read are the tool's own
+    // failures: it reads the files itself, before the compiler does.
+    constexpr int32_t dal_solo_programma = codice::linea_mancante;
+    for (const VoceCodice& voce : codici) {
+        if (voce.numero != dal_solo_programma) {
+            EXPECT_NE(tutti.find("errore " + std::to_string(voce.numero) + ": "), std::string::npos) << voce.numero;
+        }
+    }
+    for (const VoceCausa& causa : cause_lettura) {
+        if (causa.causa != CausaLettura::file_illeggibile) {
+            EXPECT_NE(tutti.find("errore 25: descrizione illeggibile: " + std::string(causa.significato)),
+                      std::string::npos)
+                << causa.significato;
+        }
+    }
+}
 
 // The starting point: this scenario's two descriptions, byte for byte as the
 // documented text has them, in a folder made for them; they compile without
