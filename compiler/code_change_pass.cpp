@@ -6,7 +6,6 @@ namespace scenario {
 
 namespace {
 
-constexpr int16_t codice_cambio = 180;
 // Slowdowns slower than this get a code change every `passo_cambi` cells.
 constexpr int16_t velocita_senza_ripetizione = 110;
 constexpr int32_t passo_cambi = 8;
@@ -29,7 +28,7 @@ bool prova_cambio(Modello& modello, int32_t indice, int32_t causa) {
         return false;
     }
     cella(modello, indice).tipo = tipo_cella::cambio_codice;
-    cella(modello, indice).dato1 = codice_cambio;
+    cella(modello, indice).dato1 = codice_del_passaggio;
     annota_oggetto(modello, indice, riga_oggetto(modello, causa));
     return true;
 }
@@ -39,7 +38,7 @@ bool abbassa_cambio(Modello& modello, int32_t indice) {
     if (!ha_tipo(modello, indice, tipo_cella::cambio_codice)) {
         return false;
     }
-    cella(modello, indice).dato1 = minimo(codice_cambio, cella(modello, indice).dato1);
+    cella(modello, indice).dato1 = minimo(codice_del_passaggio, cella(modello, indice).dato1);
     return true;
 }
 

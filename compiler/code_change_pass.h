@@ -8,6 +8,9 @@
 
 namespace scenario {
 
+// The code of every code change the pass places.
+inline constexpr int16_t codice_del_passaggio = 180;
+
 // The smaller of the two; on equal values `x`.
 template <typename T>
 T minimo(const T& x, const T& y) {

@@ -947,8 +947,6 @@ void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& 
 
 // ---- code changes ----------------------------------------------------------------------
 
-constexpr int16_t codice_del_passaggio = 180;
-
 // The first cell whose type or first value differs from the compiled one
 // when the pass runs on the cells with only the code changes in
 // `espliciti`, the others taken off; nothing when the pass gives them all.
