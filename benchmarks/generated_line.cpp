@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/code_change_pass.h"
 #include "compiler/track_model.h"
 #include "description/line_table.h"
 #include "description/scenario_content.h"
@@ -171,7 +172,24 @@ void aggiungi_segnali(int32_t metri, CellePrese& prese, std::vector<std::string>
     }
 }
 
-std::string descrizione_treno(int32_t metri, LineaGenerata& g) {
+// Code changes at positions that are multiples of `passo`, by the stretch
+// rule, each on a free cell that it does not make the third taken cell in a
+// row, so that the pass finds a free cell in each of its windows.
+void aggiungi_abbattimenti(int32_t metri, int32_t passo, CellePrese& prese,
+                           std::vector<std::string>& righe, LineaGenerata& g) {
+    for (int32_t x = passo; passo > 0 && x <= metri; x += passo) {
+        const int32_t cella = cella_tratto(x);
+        const auto presa = [&prese](int32_t i) { return !prese.libere({i}); };
+        if (!presa(cella) && !(presa(cella - 1) && (presa(cella - 2) || presa(cella + 1))) &&
+            !(presa(cella + 1) && presa(cella + 2))) {
+            prese.prendi({cella});
+            righe.push_back("abbattimento,  " + numero(x) + ",  " + numero(codice_del_passaggio));
+            ++g.abbattimenti;
+        }
+    }
+}
+
+std::string descrizione_treno(int32_t metri, int32_t passo_abbattimenti, LineaGenerata& g) {
     // The scenario's train settings, adhesion and speed limits.
     std::vector<std::string> righe = righe_dello_scenario(contenuto_treno(), "[stazioni]");
     // Stations first, then slowdowns, then signals, the order in which the
@@ -181,20 +199,21 @@ std::string descrizione_treno(int32_t metri, LineaGenerata& g) {
     aggiungi_rallentamenti(metri, prese, righe, g);
     aggiungi_segnali(metri, prese, righe, g);
     righe.emplace_back("[codici]");
+    aggiungi_abbattimenti(metri, passo_abbattimenti, prese, righe, g);
     righe.emplace_back("[fine]");
     return testo_righe(righe);
 }
 
 }  // namespace
 
-LineaGenerata genera_linea(int32_t metri) {
+LineaGenerata genera_linea(int32_t metri, int32_t passo_abbattimenti) {
     if (metri < 2000 || metri > lunghezza_massima) {
         throw std::invalid_argument("no generated line of " + numero(metri) + " m");
     }
     LineaGenerata g;
     g.metri = metri;
     g.linea = descrizione_linea(metri, g);
-    g.treno = descrizione_treno(metri, g);
+    g.treno = descrizione_treno(metri, passo_abbattimenti, g);
     return g;
 }
 

@@ -4,7 +4,8 @@
 // its length, a gradient every 500 m, stations every 1000 m while the table
 // holds them, a slowdown every 5 km and a signal every 600 m, laid so that
 // nothing collides and the line compiles without an error code. The general
-// settings, adhesion and speed limits are the scenario's own.
+// settings, adhesion and speed limits are the scenario's own. On request,
+// explicit code changes too.
 
 #include <cstdint>
 #include <string>
@@ -20,10 +21,14 @@ struct LineaGenerata {
     int32_t stazioni = 0;
     int32_t rallentamenti = 0;
     int32_t segnali = 0;
+    int32_t abbattimenti = 0;
 };
 
 // The descriptions of a line of `metri` metres (at least 2000, at most the
-// readers' limit of 1000000).
-LineaGenerata genera_linea(int32_t metri);
+// readers' limit of 1000000). With `passo_abbattimenti`, an "abbattimento"
+// line every that many metres whose cell nothing else took, with the code
+// the pass itself writes, so that a decompiler must tell them from the
+// pass's own.
+LineaGenerata genera_linea(int32_t metri, int32_t passo_abbattimenti = 0);
 
 }  // namespace scenario::banco

@@ -49,6 +49,8 @@ using Orologio = std::chrono::steady_clock;
 // The lengths at which the generated line is compiled.
 constexpr int32_t lunghezze[] = {10000, 100000, 1000000};
 constexpr int32_t lunghezza_memoria = 1000000;
+// The explicit code changes of the decompiler's case that has them.
+constexpr int32_t passo_abbattimenti = 100;
 
 // The argument that makes the program the child process of the memory case.
 constexpr std::string_view argomento_memoria = "--memory-child";
@@ -59,6 +61,8 @@ const std::map<std::string, double, std::less<>> obiettivi{
     {"run/scenario", 2.0},
     {"compiler/generated/1000000", 1.5},
     {"decompiler/generated/1000000", 3.0},
+    {"decompiler/code_changes/1000000", 3.0},
+    {"decompiler/mountain_cells/1000000", 3.0},
     {"formatting/generated/1000000", 2.0},
     {"compare/generated/1000000", 2.0},
     {"tool/compile/generated/1000000", 2.0},
@@ -124,11 +128,14 @@ Descrizioni descrizioni_scenario() {
     return {testo_righe(contenuto_linea()), testo_righe(contenuto_treno()), 0, ""};
 }
 
-Descrizioni descrizioni_generate(int32_t metri) {
-    const LineaGenerata g = genera_linea(metri);
+Descrizioni descrizioni_generate(int32_t metri, int32_t passo_abbattimenti = 0) {
+    const LineaGenerata g = genera_linea(metri, passo_abbattimenti);
     std::ostringstream etichetta;
     etichetta << g.curve << " curves, " << g.pendenze << " gradients, " << g.stazioni
               << " stations, " << g.rallentamenti << " slowdowns, " << g.segnali << " signals";
+    if (g.abbattimenti > 0) {
+        etichetta << ", " << g.abbattimenti << " code changes";
+    }
     return {g.linea, g.treno, metri, etichetta.str()};
 }
 
@@ -271,11 +278,22 @@ void contro_il_pavimento(benchmark::State& state, const Descrizioni& d, double t
     state.SetLabel(d.etichetta);
 }
 
+// The three compiled files of a folder, read back.
+Compilati leggi_compilati(const platform::Folder& cartella, const Identita& id) {
+    Compilati compilati;
+    compilati.celle = celle_dai_byte(cartella.read(nome_celle_compilate(id)));
+    compilati.tabella = tabella_dai_byte(cartella.read(nome_tabella_compilata(id)));
+    compilati.tracciato = tracciato_dai_byte(cartella.read(nome_piano_compilato(id)));
+    return compilati;
+}
+
 // A case set against compiling the line into a folder: each iteration
-// compiles the line there, timed as the floor, then times `caso` on the
-// folder, which returns why it failed, or nothing.
+// compiles the line there, timed as the floor, lets `ritocca` change the
+// files it wrote (untimed), then times `caso` on the folder, which returns
+// why it failed, or nothing.
 void contro_il_compilatore(benchmark::State& state, const Descrizioni& d,
-                           const std::function<const char*(platform::DiskFolder&)>& caso) {
+                           const std::function<const char*(platform::DiskFolder&)>& caso,
+                           const std::function<void(platform::DiskFolder&)>& ritocca = {}) {
     CartellaTemporanea temporanea;
     platform::DiskFolder cartella(temporanea.percorso());
     const Identita id = identita_scenario();
@@ -287,6 +305,9 @@ void contro_il_compilatore(benchmark::State& state, const Descrizioni& d,
         const auto inizio_compilatore = Orologio::now();
         const int32_t codice = compila(cartella, id, 1);
         const auto fine_compilatore = Orologio::now();
+        if (ritocca) {
+            ritocca(cartella);
+        }
         ::sync();
         const auto inizio = Orologio::now();
         const char* fallito = caso(cartella);
@@ -308,13 +329,47 @@ void contro_il_compilatore(benchmark::State& state, const Descrizioni& d,
 void decompilatore(benchmark::State& state, const Descrizioni& d) {
     const Identita id = identita_scenario();
     contro_il_compilatore(state, d, [&id](platform::DiskFolder& cartella) -> const char* {
-        Compilati compilati;
-        compilati.celle = celle_dai_byte(cartella.read(nome_celle_compilate(id)));
-        compilati.tabella = tabella_dai_byte(cartella.read(nome_tabella_compilata(id)));
-        compilati.tracciato = tracciato_dai_byte(cartella.read(nome_piano_compilato(id)));
+        const Compilati compilati = leggi_compilati(cartella, id);
         const bool provata = !prova_decompilazione(compilati, decompila(compilati), id);
         return provata ? nullptr : "the decompiled descriptions give other bytes";
     });
+}
+
+// The cells of a compiled line given a "montagna" value that changes at
+// every cell (1 to 10 in turn) and a marker on every fourth cell that
+// nothing took: a line holds at most 80 stretches, so no description gives
+// them, and the decompiler makes its closest ones all the same.
+std::string montagna_a_ogni_cella(std::string_view byte) {
+    constexpr int32_t valori = 10;
+    constexpr std::size_t ritmo_marche = 4;
+    Modello modello;
+    modello.celle = celle_dai_byte(byte);
+    for (std::size_t k = 0; k < modello.celle.size(); ++k) {
+        Cella& cella = modello.celle[k];
+        cella.montagna = static_cast<uint8_t>(1 + k % valori);
+        if (k % ritmo_marche == ritmo_marche - 1 && cella.tipo == tipo_cella::vuota) {
+            cella.tipo = tipo_cella::marca_montagna;
+        }
+    }
+    return byte_celle(modello);
+}
+
+// The decompiler on the line's files with those cells: read, decompiled and
+// proven, the proof naming where the descriptions part from the cells;
+// compiling the line, before its cells are changed, is the floor.
+void decompilatore_montagne(benchmark::State& state, const Descrizioni& d) {
+    const Identita id = identita_scenario();
+    contro_il_compilatore(
+        state, d,
+        [&id](platform::DiskFolder& cartella) -> const char* {
+            const Compilati compilati = leggi_compilati(cartella, id);
+            const bool provata = !prova_decompilazione(compilati, decompila(compilati), id);
+            return provata ? "no description gives these cells, yet the proof found none" : nullptr;
+        },
+        [&id](platform::DiskFolder& cartella) {
+            const std::string nome = nome_celle_compilate(id);
+            cartella.replace(nome, montagna_a_ogni_cella(cartella.read(nome)));
+        });
 }
 
 // `confronta` of the folder the line was compiled into with another holding
@@ -848,6 +903,15 @@ void registra() {
     caso(RegisterBenchmark(("decompiler/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                            [](benchmark::State& state) {
                                decompilatore(state, descrizioni_generate(lunghezza_memoria));
+                           }));
+    caso(RegisterBenchmark(("decompiler/code_changes/" + std::to_string(lunghezza_memoria)).c_str(),
+                           [](benchmark::State& state) {
+                               decompilatore(state, descrizioni_generate(lunghezza_memoria,
+                                                                         passo_abbattimenti));
+                           }));
+    caso(RegisterBenchmark(("decompiler/mountain_cells/" + std::to_string(lunghezza_memoria)).c_str(),
+                           [](benchmark::State& state) {
+                               decompilatore_montagne(state, descrizioni_generate(lunghezza_memoria));
                            }));
     caso(RegisterBenchmark(("formatting/generated/" + std::to_string(lunghezza_memoria)).c_str(),
                            [](benchmark::State& state) {

@@ -8,7 +8,9 @@
 #include "compiler/decompiler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -257,24 +259,79 @@ struct Tratto {
     std::optional<uint8_t> valore{};  // when not that of its run
 };
 
-// The markers that stretches already written lay.
-using Posate = std::set<int32_t>;
+// A stretch with markers marks every fourth of its cells.
+constexpr int32_t passo_marche = 4;
+// Its first fourth cell, from its start.
+constexpr int32_t prima_quarta = passo_marche - 1;
 
-// A marker on cell `k` that no stretch written so far lays.
-bool da_posare(const std::vector<Cella>& celle, const Posate& posate, int32_t k) {
-    return celle[static_cast<std::size_t>(k)].tipo == tipo_cella::marca_montagna &&
-           !posate.contains(k);
-}
+// The markers of the cells, and which of them the stretches written so far
+// lay. A stretch that runs on past its run reaches along its fourth cells:
+// how far they are taken, where the cells stop being covered, and the last
+// marker there not yet laid are found without walking to them, and nothing
+// is copied per run, so that each run costs about its own cells.
+class MarcheMontagna {
+public:
+    explicit MarcheMontagna(const std::vector<Cella>& celle)
+        : da_posare_(celle.size()), prima_vuota_(celle.size()), prima_senza_montagna_(celle.size()) {
+        const int32_t n = indice(celle.size());
+        for (int32_t k = n; k-- > 0;) {
+            const Cella& c = celle[static_cast<std::size_t>(k)];
+            const auto dopo = [&](const std::vector<int32_t>& prima, int32_t passo) {
+                return k + passo < n ? prima[static_cast<std::size_t>(k + passo)] : n;
+            };
+            prima_vuota_[static_cast<std::size_t>(k)] =
+                c.tipo == tipo_cella::vuota ? k : dopo(prima_vuota_, passo_marche);
+            prima_senza_montagna_[static_cast<std::size_t>(k)] =
+                c.montagna == 0 ? k : dopo(prima_senza_montagna_, 1);
+            if (c.tipo == tipo_cella::marca_montagna) {
+                da_posare_[static_cast<std::size_t>(k)] = true;
+                per_ritmo_[ritmo(k)].insert(k);
+            }
+        }
+    }
+
+    // A marker on cell `k` that no stretch written so far lays.
+    bool da_posare(int32_t k) const { return da_posare_[static_cast<std::size_t>(k)]; }
+    void posa(int32_t k) {
+        if (da_posare(k)) {
+            da_posare_[static_cast<std::size_t>(k)] = false;
+            per_ritmo_[ritmo(k)].erase(k);
+        }
+    }
+    // The first empty cell among `k`, k + 4, ...; N + 1 for none.
+    int32_t prima_vuota(int32_t k) const { return prima_vuota_[static_cast<std::size_t>(k)]; }
+    // The first cell from `k` on without a stretch type; N + 1 for none.
+    int32_t prima_senza_montagna(int32_t k) const {
+        return prima_senza_montagna_[static_cast<std::size_t>(k)];
+    }
+    // The last marker not yet laid among `da`, da + 4, ... before `fino_a`.
+    std::optional<int32_t> ultima_da_posare(int32_t da, int32_t fino_a) const {
+        const std::set<int32_t>& marche = per_ritmo_[ritmo(da)];
+        auto ultima = marche.lower_bound(fino_a);
+        if (ultima == marche.begin() || *std::prev(ultima) < da) {
+            return std::nullopt;
+        }
+        return *std::prev(ultima);
+    }
+
+private:
+    static std::size_t ritmo(int32_t k) { return static_cast<std::size_t>(k % passo_marche); }
+
+    std::vector<bool> da_posare_;
+    std::vector<int32_t> prima_vuota_;
+    std::vector<int32_t> prima_senza_montagna_;
+    std::array<std::set<int32_t>, passo_marche> per_ritmo_;  // the markers not yet laid
+};
 
 // The stretches of one run of cells with the same `montagna`, one after the
 // other: a stretch laid with markers marks every fourth of its cells that
 // was empty, so one with markers begins three cells before its first marker
 // and runs while its fourth cells are taken and no marker stands off its
 // rhythm.
-std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate& posate,
+std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const MarcheMontagna& marche,
                                    int32_t a, int32_t b) {
     const auto tipo = [&](int32_t k) { return celle[static_cast<std::size_t>(k)].tipo; };
-    const auto marca = [&](int32_t k) { return da_posare(celle, posate, k); };
+    const auto marca = [&](int32_t k) { return marche.da_posare(k); };
     std::vector<Tratto> tratti;
     int32_t s = a;
     while (s <= b) {
@@ -286,29 +343,29 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate
             tratti.push_back({s, b, false});
             break;
         }
-        if (prima - 3 > s) {
-            tratti.push_back({s, prima - 4, false});
-            s = prima - 3;
+        if (prima - prima_quarta > s) {
+            tratti.push_back({s, prima - passo_marche, false});
+            s = prima - prima_quarta;
             continue;
         }
         // A first marker too near the run's start: its stretch began in the
         // run of type 3 before, laid over it again by a joined stretch
         // written after it.
-        const bool da_prima = s == a && prima - 3 < a && prima - 3 >= 0 &&
-                              std::all_of(celle.begin() + prima - 3, celle.begin() + a,
+        const bool da_prima = s == a && prima - prima_quarta < a && prima - prima_quarta >= 0 &&
+                              std::all_of(celle.begin() + prima - prima_quarta, celle.begin() + a,
                                           [](const Cella& c) { return c.montagna == 3; });
-        const int32_t inizio = da_prima ? prima - 3 : s;
+        const int32_t inizio = da_prima ? prima - prima_quarta : s;
         // It ends at the first cell off its rhythm, or earlier, where the
         // next stretch with markers must begin.
         int32_t e = b;
         for (int32_t k = inizio; k <= b; ++k) {
-            const bool quarta = (k - inizio) % 4 == 3;
+            const bool quarta = (k - inizio) % passo_marche == prima_quarta;
             if ((quarta && tipo(k) == tipo_cella::vuota) || (!quarta && marca(k))) {
                 int32_t prossima = k;
                 while (prossima <= b && !marca(prossima)) {
                     ++prossima;
                 }
-                e = std::max(s, prossima <= b ? std::min(k - 1, prossima - 4) : k - 1);
+                e = std::max(s, prossima <= b ? std::min(k - 1, prossima - passo_marche) : k - 1);
                 break;
             }
         }
@@ -324,26 +381,42 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate
 // The fourth cells of a stretch with markers, where it lays them.
 template <typename Fai>
 void per_ogni_quarta(const Tratto& t, Fai fai) {
-    for (int32_t k = t.inizio + 3; t.marche && k <= t.fine; k += 4) {
+    for (int32_t k = t.inizio + prima_quarta; t.marche && k <= t.fine; k += passo_marche) {
         fai(k);
     }
 }
 
+// The cells from `a` to `b` that stretches of the run lay as fourth cells.
+class QuarteDelGiro {
+public:
+    QuarteDelGiro(int32_t a, int32_t b) : a_(a), quarte_(static_cast<std::size_t>(b - a + 1)) {}
+    void metti(int32_t k) {
+        if (k >= a_ && k - a_ < indice(quarte_.size())) {
+            quarte_[static_cast<std::size_t>(k - a_)] = true;
+        }
+    }
+    bool contiene(int32_t k) const { return quarte_[static_cast<std::size_t>(k - a_)]; }
+
+private:
+    int32_t a_;
+    std::vector<bool> quarte_;
+};
+
 // Whether the stretches lay the markers of the cells from `a` to `b`: every
 // marker on a fourth cell of a stretch with markers, and every such cell
 // taken (by its marker or by an object laid over it later).
-bool marche_spiegate(const std::vector<Cella>& celle, const Posate& posate, int32_t a, int32_t b,
-                     const std::vector<Tratto>& tratti) {
+bool marche_spiegate(const std::vector<Cella>& celle, const MarcheMontagna& marche, int32_t a,
+                     int32_t b, const std::vector<Tratto>& tratti) {
     bool spiegate = true;
-    Posate quarte = posate;
+    QuarteDelGiro quarte(a, b);
     for (const Tratto& t : tratti) {
         per_ogni_quarta(t, [&](int32_t k) {
             spiegate = spiegate && celle[static_cast<std::size_t>(k)].tipo != tipo_cella::vuota;
-            quarte.insert(k);
+            quarte.metti(k);
         });
     }
     for (int32_t k = a; k <= b; ++k) {
-        spiegate = spiegate && !da_posare(celle, quarte, k);
+        spiegate = spiegate && !(marche.da_posare(k) && !quarte.contiene(k));
     }
     return spiegate;
 }
@@ -351,24 +424,25 @@ bool marche_spiegate(const std::vector<Cella>& celle, const Posate& posate, int3
 // Markers of stretches that overlapped: one stretch without markers over
 // the whole run, then for each marker not yet laid a stretch with markers
 // from three cells before it, as far as its fourth cells are taken.
-std::vector<Tratto> tratti_sovrapposti(const std::vector<Cella>& celle, const Posate& posate,
+std::vector<Tratto> tratti_sovrapposti(const std::vector<Cella>& celle, const MarcheMontagna& marche,
                                        int32_t a, int32_t b) {
     const auto tipo = [&](int32_t k) { return celle[static_cast<std::size_t>(k)].tipo; };
     std::vector<Tratto> tratti{{a, b, false}};
-    Posate qui = posate;
+    QuarteDelGiro qui(a, b);
     for (int32_t k = a; k <= b; ++k) {
-        if (!da_posare(celle, qui, k)) {
+        if (!marche.da_posare(k) || qui.contiene(k)) {
             continue;
         }
-        if (k - 3 < a) {
+        if (k - prima_quarta < a) {
             return {};
         }
         int32_t ultima_quarta = k;
-        while (ultima_quarta + 4 <= b && tipo(ultima_quarta + 4) != tipo_cella::vuota) {
-            ultima_quarta += 4;
+        while (ultima_quarta + passo_marche <= b &&
+               tipo(ultima_quarta + passo_marche) != tipo_cella::vuota) {
+            ultima_quarta += passo_marche;
         }
-        tratti.push_back({k - 3, std::min(b, ultima_quarta + 3), true});
-        per_ogni_quarta(tratti.back(), [&qui](int32_t quarta) { qui.insert(quarta); });
+        tratti.push_back({k - prima_quarta, std::min(b, ultima_quarta + prima_quarta), true});
+        per_ogni_quarta(tratti.back(), [&qui](int32_t quarta) { qui.metti(quarta); });
     }
     return tratti;
 }
@@ -378,11 +452,11 @@ std::vector<Tratto> tratti_sovrapposti(const std::vector<Cella>& celle, const Po
 // next runs as far as they have markers in its rhythm: their stretches,
 // written after it, lay their type over those cells again, and its markers
 // stay.
-std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, Posate& posate, int32_t a,
-                                    int32_t b) {
-    std::vector<Tratto> tratti = tratti_in_fila(celle, posate, a, b);
-    if (!marche_spiegate(celle, posate, a, b, tratti)) {
-        std::vector<Tratto> sovrapposti = tratti_sovrapposti(celle, posate, a, b);
+std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, MarcheMontagna& marche,
+                                    int32_t a, int32_t b) {
+    std::vector<Tratto> tratti = tratti_in_fila(celle, marche, a, b);
+    if (!marche_spiegate(celle, marche, a, b, tratti)) {
+        std::vector<Tratto> sovrapposti = tratti_sovrapposti(celle, marche, a, b);
         if (!sovrapposti.empty()) {
             tratti = std::move(sovrapposti);
         }
@@ -394,34 +468,27 @@ std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, Posate& pos
         const auto tipo = [&](int32_t k) { return celle[static_cast<std::size_t>(k)].tipo; };
         // Its fourth cells within the run must all be taken for it to lay
         // markers at all.
-        int32_t quarta = ultimo.inizio + 3;
+        int32_t quarta = ultimo.inizio + prima_quarta;
         bool posabile = true;
-        for (; quarta <= b; quarta += 4) {
+        for (; quarta <= b; quarta += passo_marche) {
             posabile = posabile && tipo(quarta) != tipo_cella::vuota;
         }
-        const uint8_t valore = celle[static_cast<std::size_t>(a)].montagna;
-        // Cells of its own type, or of a later run, whose stretches will
-        // lay theirs over them.
-        const auto coperta = [&](int32_t k) {
-            const uint8_t dopo = celle[static_cast<std::size_t>(k)].montagna;
-            return dopo != 0 || dopo == valore;
-        };
-        int32_t coperte_fino_a = b;
-        for (; posabile && quarta < n && tipo(quarta) != tipo_cella::vuota; quarta += 4) {
-            while (coperte_fino_a < quarta && coperta(coperte_fino_a + 1)) {
-                ++coperte_fino_a;
-            }
-            if (coperte_fino_a < quarta) {
-                break;
-            }
-            if (da_posare(celle, posate, quarta)) {
-                ultimo.fine = quarta;
+        // Past the run it reaches along its fourth cells while they are
+        // taken and the cells up to them are covered: of its own type, or
+        // of a later run, whose stretches will lay theirs over them. It
+        // ends on the last marker there that no stretch lays yet.
+        const bool di_tipo_zero = celle[static_cast<std::size_t>(a)].montagna == 0;
+        const int32_t scoperta = di_tipo_zero ? n : marche.prima_senza_montagna(b + 1);
+        if (posabile && quarta < n) {
+            if (const auto ultima = marche.ultima_da_posare(
+                    quarta, std::min(marche.prima_vuota(quarta), scoperta))) {
+                ultimo.fine = *ultima;
                 ultimo.marche = true;
             }
         }
     }
     for (const Tratto& t : tratti) {
-        per_ogni_quarta(t, [&posate](int32_t k) { posate.insert(k); });
+        per_ogni_quarta(t, [&marche](int32_t k) { marche.posa(k); });
     }
     return tratti;
 }
@@ -429,7 +496,7 @@ std::vector<Tratto> tratti_del_giro(const std::vector<Cella>& celle, Posate& pos
 void montagne(const std::vector<Cella>& celle, Righe& righe) {
     std::optional<int32_t> fine_precedente;  // metres
     uint8_t tipo_del_tratto = 0;  // of the stretch the joined ones continue
-    Posate posate;
+    MarcheMontagna marche(celle);
     int32_t a = 0;
     const int32_t n = indice(celle.size());
     while (a < n) {
@@ -438,7 +505,7 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
         while (b + 1 < n && celle[static_cast<std::size_t>(b + 1)].montagna == valore_del_giro) {
             ++b;
         }
-        for (const Tratto& t : tratti_del_giro(celle, posate, a, b)) {
+        for (const Tratto& t : tratti_del_giro(celle, marche, a, b)) {
             const uint8_t valore = t.valore.value_or(valore_del_giro);
             if (valore == 0 && !t.marche) {
                 continue;
@@ -947,30 +1014,136 @@ void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& 
 
 // ---- code changes ----------------------------------------------------------------------
 
-constexpr int16_t codice_del_passaggio = 180;
+// The pass run on trial cells, the compiled ones with the code changes of
+// 180 taken off but those held explicit, and compared with the compiled
+// ones. It is walked one examination at a time, each cell it changes noted
+// as it was, so that holding one more code change explicit takes the walk
+// back to the first examination that reaches that cell, on the same cells,
+// rather than from cell 0 on a copy of them all; and a cell is compared as
+// soon as no examination left reaches it, so that a walk goes no further
+// than its first mismatch.
+class PassaggioDiProva {
+public:
+    PassaggioDiProva(const std::vector<Cella>& celle, const std::vector<std::size_t>& del_passaggio,
+                     const std::set<std::size_t>& espliciti)
+        : celle_(celle) {
+        prova_.celle = celle;
+        for (const std::size_t k : del_passaggio) {
+            if (!espliciti.contains(k)) {
+                prova_.celle[k].tipo = tipo_cella::vuota;
+                prova_.celle[k].dato1 = 0;
+            }
+        }
+        for (int32_t i = 1; i <= prova_.ultima_cella() - 2; ++i) {
+            if (const auto portata = portata_esame(prova_, i)) {
+                esami_.push_back(i);
+                prima_da_qui_.push_back(static_cast<std::size_t>(portata->prima));
+                ultima_fin_qui_.push_back(ultima_fin_qui_.empty()
+                                              ? portata->ultima
+                                              : std::max(ultima_fin_qui_.back(), portata->ultima));
+            }
+        }
+        prima_da_qui_.push_back(celle.size());
+        for (std::size_t q = esami_.size(); q-- > 0;) {
+            prima_da_qui_[q] = std::min(prima_da_qui_[q], prima_da_qui_[q + 1]);
+        }
+        prima_del_cambio_ = [this](int32_t cella) {
+            const Cella& c = prova_.celle[static_cast<std::size_t>(cella)];
+            cambi_.push_back({fatti_, static_cast<std::size_t>(cella), c.tipo, c.dato1});
+        };
+    }
+    PassaggioDiProva(const PassaggioDiProva&) = delete;
+    PassaggioDiProva& operator=(const PassaggioDiProva&) = delete;
 
-// The first cell whose type or first value differs from the compiled one
-// when the pass runs on the cells with only the code changes in
-// `espliciti`, the others taken off; nothing when the pass gives them all.
-std::optional<std::size_t> primo_scarto(const std::vector<Cella>& celle,
-                                        const std::vector<std::size_t>& del_passaggio,
-                                        const std::set<std::size_t>& espliciti) {
-    Modello prova;
-    prova.celle = celle;
-    for (const std::size_t k : del_passaggio) {
-        if (!espliciti.contains(k)) {
-            prova.celle[k].tipo = tipo_cella::vuota;
-            prova.celle[k].dato1 = 0;
+    // The first cell the walk gets wrong; nothing when it gives them all.
+    std::optional<std::size_t> primo_scarto() { return scarto_da(0); }
+
+    // The first cell the walk gets wrong with the code change on cell `k`
+    // held explicit too, when without it the walk gets nothing wrong before
+    // `scarto`; the trial is then put back as it was.
+    std::optional<std::size_t> scarto_con(std::size_t k, std::size_t scarto) {
+        const std::size_t primo = primo_esame_su(k);
+        torna_a(primo);
+        const Cella prima = prova_.celle[k];
+        const std::optional<std::size_t> nuovo = rendi_esplicito(k, scarto);
+        torna_a(primo);
+        prova_.celle[k] = prima;
+        return nuovo;
+    }
+
+    // The same, the code change on cell `k` held explicit from now on.
+    std::optional<std::size_t> rendi_esplicito(std::size_t k, std::size_t scarto) {
+        const std::size_t primo = primo_esame_su(k);
+        torna_a(primo);
+        prova_.celle[k].tipo = celle_[k].tipo;
+        prova_.celle[k].dato1 = celle_[k].dato1;
+        return scarto_da(std::min({scarto, k, prima_da_qui_[primo]}));
+    }
+
+private:
+    // A cell as it was before examination `esame` changed it.
+    struct Cambio {
+        std::size_t esame = 0;
+        std::size_t cella = 0;
+        uint8_t tipo = 0;
+        int16_t dato1 = 0;
+    };
+
+    // The first examination that reaches cell `k`: those before it never
+    // do, and go the same whatever the cell holds.
+    std::size_t primo_esame_su(std::size_t k) const {
+        return static_cast<std::size_t>(
+            std::lower_bound(ultima_fin_qui_.begin(), ultima_fin_qui_.end(), indice(k)) -
+            ultima_fin_qui_.begin());
+    }
+
+    void esegui() {
+        esamina_cella(prova_, esami_[fatti_], prima_del_cambio_);
+        // The trial keeps none of the errors the pass records.
+        prova_.segnalazioni.clear();
+        ++fatti_;
+    }
+
+    // The cells as they stand before examination `esame`: its changes and
+    // those of the ones after it undone, or the ones before it run.
+    void torna_a(std::size_t esame) {
+        while (!cambi_.empty() && cambi_.back().esame >= esame) {
+            Cella& cella = prova_.celle[cambi_.back().cella];
+            cella.tipo = cambi_.back().tipo;
+            cella.dato1 = cambi_.back().dato1;
+            cambi_.pop_back();
+        }
+        fatti_ = std::min(fatti_, esame);
+        while (fatti_ < esame) {
+            esegui();
         }
     }
-    passa_cambi_codice(prova);
-    for (std::size_t k = 0; k < celle.size(); ++k) {
-        if (prova.celle[k].tipo != celle[k].tipo || prova.celle[k].dato1 != celle[k].dato1) {
-            return k;
+
+    // The first cell from `da` on that the walk gets wrong, the cells
+    // before `da` being right: each compared once no examination left
+    // reaches it, the walk run as far as that asks.
+    std::optional<std::size_t> scarto_da(std::size_t da) {
+        for (std::size_t k = da; k < celle_.size();) {
+            if (k >= prima_da_qui_[fatti_]) {
+                esegui();
+            } else if (prova_.celle[k].tipo != celle_[k].tipo || prova_.celle[k].dato1 != celle_[k].dato1) {
+                return k;
+            } else {
+                ++k;
+            }
         }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+
+    const std::vector<Cella>& celle_;
+    Modello prova_;
+    std::vector<int32_t> esami_;               // the cells the walk examines with some work
+    std::vector<std::size_t> prima_da_qui_;    // the first cell examinations q on reach; then N + 1
+    std::vector<int32_t> ultima_fin_qui_;      // the last cell examinations up to q reach
+    std::size_t fatti_ = 0;                    // examinations done
+    std::vector<Cambio> cambi_;                // in the order made
+    PrimaDelCambio prima_del_cambio_;
+};
 
 // The code changes no pass would place: those with a code of their own, and
 // those of code 180 without which the pass does not give the cells as they
@@ -990,19 +1163,20 @@ std::set<std::size_t> cambi_espliciti(const std::vector<Cella>& celle) {
         }
     }
     constexpr std::size_t vicinanza = 8;  // cells either side of the first wrong one
-    std::optional<std::size_t> scarto = primo_scarto(celle, del_passaggio, espliciti);
+    PassaggioDiProva passaggio(celle, del_passaggio, espliciti);
+    std::optional<std::size_t> scarto = passaggio.primo_scarto();
     while (scarto) {
         std::optional<std::size_t> scelto;
         std::optional<std::size_t> scarto_scelto = scarto;
-        for (const std::size_t k : del_passaggio) {
-            if (espliciti.contains(k) || k + vicinanza < *scarto || k > *scarto + vicinanza) {
+        for (auto k = std::lower_bound(del_passaggio.begin(), del_passaggio.end(),
+                                       *scarto - std::min(*scarto, vicinanza));
+             k != del_passaggio.end() && *k <= *scarto + vicinanza; ++k) {
+            if (espliciti.contains(*k)) {
                 continue;
             }
-            std::set<std::size_t> prova = espliciti;
-            prova.insert(k);
-            const std::optional<std::size_t> dopo = primo_scarto(celle, del_passaggio, prova);
+            const std::optional<std::size_t> dopo = passaggio.scarto_con(*k, *scarto);
             if (!dopo || *dopo > *scarto_scelto) {
-                scelto = k;
+                scelto = *k;
                 scarto_scelto = dopo;
                 if (!dopo) {
                     break;
@@ -1013,7 +1187,7 @@ std::set<std::size_t> cambi_espliciti(const std::vector<Cella>& celle) {
             break;  // no code change explains it: the proof will tell
         }
         espliciti.insert(*scelto);
-        scarto = scarto_scelto;
+        scarto = passaggio.rendi_esplicito(*scelto, *scarto);
     }
     return espliciti;
 }

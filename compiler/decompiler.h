@@ -55,4 +55,16 @@ std::optional<Differenza> prova_decompilazione(const Compilati& compilati,
                                                const Descrizioni& descrizioni,
                                                const Identita& id);
 
+// The proof's comparison of one compiled file, named `file`, as records:
+// where those `fatti` first part from those `attesi`, or nothing when they
+// are the same, and so are the file's bytes. The plan's records are its
+// values in file order.
+std::optional<Differenza> differenza_celle(const std::vector<Cella>& attese,
+                                           const std::vector<Cella>& fatte, const std::string& file);
+std::optional<Differenza> differenza_tabella(const std::array<Voce, voce::numero>& attesa,
+                                             const std::array<Voce, voce::numero>& fatta,
+                                             const std::string& file);
+std::optional<Differenza> differenza_piano(const Tracciato& atteso, const Tracciato& fatto,
+                                           const std::string& file);
+
 }  // namespace scenario

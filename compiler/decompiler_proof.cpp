@@ -162,18 +162,36 @@ std::optional<Differenza> prova_decompilazione(const Compilati& compilati,
         return Differenza{Differenza::Genere::senza_celle, celle, 0, 0, ""};
     }
     // The model holds what was written, stamps included.
-    if (compilati.tracciato && !(*compilati.tracciato == modello.tracciato)) {
-        if (auto diversa = piano_diverso(*compilati.tracciato, modello.tracciato,
-                                         nome_piano_compilato(id))) {
+    if (compilati.tracciato) {
+        if (auto diversa = differenza_piano(*compilati.tracciato, modello.tracciato,
+                                            nome_piano_compilato(id))) {
             return diversa;
         }
     }
-    if (auto diversa = lista_diversa(compilati.tabella, modello.tabella, compilato::campi_voce,
-                                     nome_tabella_compilata(id), byte_della_voce)) {
+    if (auto diversa = differenza_tabella(compilati.tabella, modello.tabella, nome_tabella_compilata(id))) {
         return diversa;
     }
-    return lista_diversa(compilati.celle, modello.celle, compilato::campi_cella, celle,
+    return differenza_celle(compilati.celle, modello.celle, celle);
+}
+
+std::optional<Differenza> differenza_celle(const std::vector<Cella>& attese,
+                                           const std::vector<Cella>& fatte, const std::string& file) {
+    return lista_diversa(attese, fatte, compilato::campi_cella, file,
                          [](const Cella&) { return compilato::byte_per_cella; });
+}
+
+std::optional<Differenza> differenza_tabella(const std::array<Voce, voce::numero>& attesa,
+                                             const std::array<Voce, voce::numero>& fatta,
+                                             const std::string& file) {
+    return lista_diversa(attesa, fatta, compilato::campi_voce, file, byte_della_voce);
+}
+
+std::optional<Differenza> differenza_piano(const Tracciato& atteso, const Tracciato& fatto,
+                                           const std::string& file) {
+    if (atteso == fatto) {
+        return std::nullopt;
+    }
+    return piano_diverso(atteso, fatto, file);
 }
 
 }  // namespace scenario

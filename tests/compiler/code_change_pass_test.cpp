@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -38,6 +41,10 @@ void PrintTo(const CasoPassata& caso, std::ostream* os) {
     *os << caso.caso;
 }
 
+bool indice_in(std::size_t k, int32_t prima, int32_t ultima) {
+    return static_cast<int64_t>(k) >= prima && static_cast<int64_t>(k) <= ultima;
+}
+
 void metti(std::vector<Cella>& celle, const Oggetto& oggetto) {
     Cella& cella = celle.at(static_cast<std::size_t>(oggetto.indice));
     cella.tipo = oggetto.tipo;
@@ -54,14 +61,20 @@ std::vector<Oggetto> insieme(std::vector<Oggetto> a, const std::vector<Oggetto>&
     return a;
 }
 
-class Passata : public ::testing::TestWithParam<CasoPassata> {};
-
-TEST_P(Passata, PlacesCodeChangesAndRecordsTheLastError) {
-    const auto& caso = GetParam();
+// The cells of a case before the pass.
+Modello modello_prima(const CasoPassata& caso) {
     Modello modello = test::modello_con_celle(caso.ultima);
     for (const auto& oggetto : caso.prima) {
         metti(modello.celle, oggetto);
     }
+    return modello;
+}
+
+class Passata : public ::testing::TestWithParam<CasoPassata> {};
+
+TEST_P(Passata, PlacesCodeChangesAndRecordsTheLastError) {
+    const auto& caso = GetParam();
+    Modello modello = modello_prima(caso);
     std::vector<Cella> attese = modello.celle;
     for (const int32_t indice : caso.cambi) {
         metti(attese, {indice, CAMBIO, 180});
@@ -75,6 +88,51 @@ TEST_P(Passata, PlacesCodeChangesAndRecordsTheLastError) {
     EXPECT_TRUE(test::stesse_celle(attese, modello.celle));
     EXPECT_EQ(modello.codice_errore, caso.codice);
     EXPECT_EQ(modello.posizione_errore, caso.posizione);
+}
+
+// Each examination reads and changes no cell outside its extent, and tells
+// of each cell before it changes it: undoing what it told gives the cells
+// back. Cells outside the extent turned over (free ones taken, taken ones
+// freed) change nothing inside it, nor the errors recorded.
+TEST_P(Passata, EachExaminationKeepsWithinItsExtentAndTellsEachChange) {
+    const auto& caso = GetParam();
+    Modello modello = modello_prima(caso);
+    for (int32_t i = 1; i <= caso.ultima - 2; ++i) {
+        SCOPED_TRACE("cell " + std::to_string(i));
+        const std::optional<Portata> portata = portata_esame(modello, i);
+        const auto dentro = [&](std::size_t k) {
+            return portata && indice_in(k, portata->prima, portata->ultima);
+        };
+        Modello esaminato = modello;
+        std::vector<std::pair<std::size_t, Cella>> detti;
+        esamina_cella(esaminato, i, [&](int32_t k) {
+            detti.emplace_back(static_cast<std::size_t>(k), esaminato.celle[static_cast<std::size_t>(k)]);
+        });
+
+        Modello rovesciato = modello;
+        for (std::size_t k = 0; k < rovesciato.celle.size(); ++k) {
+            Cella& cella = rovesciato.celle[k];
+            if (!dentro(k)) {
+                cella.tipo = cella_libera(cella) ? CARTELLO : tipo_cella::vuota;
+            }
+        }
+        esamina_cella(rovesciato, i);
+        EXPECT_EQ(rovesciato.segnalazioni, esaminato.segnalazioni);
+
+        std::vector<Cella> disfatte = esaminato.celle;
+        for (auto detto = detti.rbegin(); detto != detti.rend(); ++detto) {
+            disfatte[detto->first] = detto->second;
+        }
+        EXPECT_TRUE(test::stesse_celle(modello.celle, disfatte));
+        for (std::size_t k = 0; k < modello.celle.size(); ++k) {
+            if (dentro(k)) {
+                EXPECT_EQ(rovesciato.celle[k], esaminato.celle[k]) << "cell " << k;
+            } else {
+                EXPECT_EQ(esaminato.celle[k], modello.celle[k]) << "cell " << k;
+            }
+        }
+        modello = std::move(esaminato);
+    }
 }
 
 const CasoPassata casi_passata[] = {

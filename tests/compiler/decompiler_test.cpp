@@ -178,6 +178,11 @@ TEST(Decompilatore, GeneratedLinesComeBack) {
         const banco::LineaGenerata g = banco::genera_linea(metri);
         EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, 1, std::to_string(metri) + " m"));
     }
+    // Explicit code changes of 180 every 100 m wherever the cells allow,
+    // among those the pass places: each is told from the pass's own.
+    const banco::LineaGenerata g = banco::genera_linea(100000, 100);
+    ASSERT_GT(g.abbattimenti, 500);
+    EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, 1, "100000 m with code changes"));
 }
 
 // The seeds of the random scenarios: 1 to 300, or, for a longer search by

@@ -46,8 +46,8 @@ std::set<std::string> nomi_in(const std::filesystem::path& cartella) {
 }
 
 // Every file of the folder with its bytes.
-std::map<std::string, std::string> contenuto(const std::filesystem::path& cartella) {
-    std::map<std::string, std::string> file;
+std::map<std::string, std::string, std::less<>> contenuto(const std::filesystem::path& cartella) {
+    std::map<std::string, std::string, std::less<>> file;
     for (const auto& voce : std::filesystem::directory_iterator(cartella)) {
         file[voce.path().filename().string()] = test::leggi(voce.path());
     }
@@ -86,6 +86,10 @@ TEST(Programma, WritesTheCompiledScenarioAndTheCrewDocumentsBesideItself) {
     const auto prima = contenuto(installato.cartella.percorso());
     EXPECT_EQ(prima.at(nome_celle_compilate(id)).size(), 8865u);
     EXPECT_EQ(prima.at(nome_piano_compilato(id)).size(), 589964u);
+    // Byte for byte those kept under tests/.
+    auto scritti = prima;
+    scritti.erase("scenario");
+    EXPECT_TRUE(test::file_della_corsa(scritti));
 
     // A second run gives the same files, byte for byte.
     EXPECT_EQ(installato.esegui().stato, 0);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/memory_folder.h"
+#include "tests/support/test_support.h"
 
 namespace scenario {
 namespace {
@@ -138,6 +141,57 @@ TEST(Avvia, AFatalErrorIsShownAndEndsTheRunWithStatus1) {
     for (const auto& nome : {nome_piano_compilato(id), nome_tabella_compilata(id), nome_celle_compilate(id)}) {
         EXPECT_FALSE(cartella.exists(nome)) << nome;
     }
+}
+
+// The run leaves the scenario's six files as they are kept under tests/,
+// made once by the program and held there to figures worked out by hand
+// (tests/compiler/scenario_compiled_files_test.cpp for the compiled files,
+// tests/documents for the crew documents).
+TEST(EseguiSequenza, LeavesTheScenariosFilesAsKeptUnderTests) {
+    platform::MemoryFolder cartella;
+    esegui_sequenza(cartella, identita_scenario());
+    EXPECT_TRUE(test::file_della_corsa(cartella.files()));
+}
+
+// A compiled file that parts from the kept one is told by the byte, the
+// record and the field where it first does; a crew document by the byte
+// and the line; a file the run did not leave by its name.
+TEST(EseguiSequenza, AFileThatPartsFromTheKeptOneIsToldWhere) {
+    const Identita id = identita_scenario();
+    platform::MemoryFolder cartella;
+    esegui_sequenza(cartella, id);
+    struct Caso {
+        std::string nome;
+        std::size_t byte;
+        std::string detto;
+    };
+    const Caso casi[] = {
+        // Cell 38's `dato1`, one byte into its record at 570.
+        {nome_celle_compilate(id), 571, "byte 571, cell 38, field dato1"},
+        // Entry 85's `valore1`, after its 51-byte name, at 3212.
+        {nome_tabella_compilata(id), 3212, "byte 3212, entry 85, field valore1"},
+        // Metre 2001 of coordinate 0, a double whose tag starts at byte
+        // 8 + 1999 * 10.
+        {nome_piano_compilato(id), 20000, "byte 19998, plan value 2001, field valore"},
+        // The sheet's third line, after two empty ones.
+        {nome_scheda_treno(id), 5, "offset 5 (line 3)"},
+    };
+    for (const Caso& caso : casi) {
+        std::map<std::string, std::string, std::less<>> file = cartella.files();
+        char& byte = file.at(caso.nome).at(caso.byte);
+        byte = static_cast<char>(byte ^ 1);
+        const ::testing::AssertionResult esito = test::file_della_corsa(file);
+        ASSERT_FALSE(esito) << caso.nome;
+        EXPECT_NE(std::string(esito.message()).find(caso.nome + " (against tests/"), std::string::npos)
+            << esito.message();
+        EXPECT_NE(std::string(esito.message()).find(caso.detto), std::string::npos) << esito.message();
+    }
+    std::map<std::string, std::string, std::less<>> senza_note = cartella.files();
+    senza_note.erase(nome_note(id));
+    const ::testing::AssertionResult mancante = test::file_della_corsa(senza_note);
+    ASSERT_FALSE(mancante);
+    EXPECT_NE(std::string(mancante.message()).find("missing: " + nome_note(id)), std::string::npos)
+        << mancante.message();
 }
 
 // The files in the order the run writes them: a failure on a description

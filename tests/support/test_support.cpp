@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
+
+#include "compiler/compiled_files.h"
+#include "compiler/decompiler.h"
 
 namespace scenario::test {
 
@@ -81,6 +85,82 @@ std::string dati_attesi(std::string_view relativo) {
            << "first difference at offset " << offset << " (line " << riga << "): expected "
            << byte_a(attesi, offset) << ", got " << byte_a(ottenuti, offset) << "; sizes "
            << attesi.size() << " and " << ottenuti.size();
+}
+
+::testing::AssertionResult stesso_compilato(const Identita& id, const std::string& nome,
+                                            std::string_view attesi, std::string_view ottenuti) {
+    if (attesi == ottenuti) {
+        return ::testing::AssertionSuccess();
+    }
+    std::optional<Differenza> differenza;
+    std::string_view record = "plan value";  // counted in file order
+    try {
+        if (nome == nome_celle_compilate(id)) {
+            record = "cell";
+            differenza = differenza_celle(celle_dai_byte(attesi), celle_dai_byte(ottenuti), nome);
+        } else if (nome == nome_tabella_compilata(id)) {
+            record = "entry";
+            differenza = differenza_tabella(tabella_dai_byte(attesi), tabella_dai_byte(ottenuti), nome);
+        } else {
+            differenza = differenza_piano(tracciato_dai_byte(attesi), tracciato_dai_byte(ottenuti), nome);
+        }
+    } catch (const compilato::FileNonValido& non_valido) {
+        return ::testing::AssertionFailure()
+               << "bytes that do not follow the layout at byte " << non_valido.byte() << ", " << record
+               << " " << non_valido.record() << ", field " << non_valido.campo() << ": " << non_valido.what();
+    }
+    if (!differenza) {
+        return stessi_byte(attesi, ottenuti);
+    }
+    ::testing::AssertionResult diversi = ::testing::AssertionFailure();
+    diversi << "first difference at byte " << differenza->byte << ", " << record << " " << differenza->record;
+    if (differenza->campo.empty()) {
+        diversi << ", where one file ends";
+    } else {
+        diversi << ", field " << differenza->campo;
+    }
+    return diversi << "; sizes " << attesi.size() << " and " << ottenuti.size();
+}
+
+::testing::AssertionResult file_della_corsa(const std::map<std::string, std::string, std::less<>>& file) {
+    const Identita id = identita_scenario();
+    struct Atteso {
+        std::string nome;
+        const char* dati;
+        bool compilato;
+    };
+    const Atteso attesi[] = {
+        {nome_note(id), "documents/data/note.txt", false},
+        {nome_rallentamenti(id), "documents/data/rallentamenti.txt", false},
+        {nome_scheda_treno(id), "documents/data/scheda_treno.txt", false},
+        {nome_piano_compilato(id), "compiler/data/linea.dat", true},
+        {nome_tabella_compilata(id), "compiler/data/treno.sim", true},
+        {nome_celle_compilate(id), "compiler/data/treno.dat", true},
+    };
+    std::ostringstream diversi;
+    std::size_t trovati = 0;
+    for (const Atteso& atteso : attesi) {
+        const auto scritto = file.find(atteso.nome);
+        if (scritto == file.end()) {
+            diversi << "\nmissing: " << atteso.nome;
+            continue;
+        }
+        ++trovati;
+        const std::string byte = dati_attesi(atteso.dati);
+        const ::testing::AssertionResult uguale =
+            atteso.compilato ? stesso_compilato(id, atteso.nome, byte, scritto->second)
+                             : stessi_byte(byte, scritto->second);
+        if (!uguale) {
+            diversi << "\n" << atteso.nome << " (against tests/" << atteso.dati << "): " << uguale.message();
+        }
+    }
+    if (trovati < file.size()) {
+        diversi << "\n" << file.size() - trovati << " more files than the run's";
+    }
+    if (diversi.str().empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the run's files differ from those kept:" << diversi.str();
 }
 
 CartellaTemporanea::CartellaTemporanea() {

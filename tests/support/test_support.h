@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compiler/track_model.h"
+#include "description/file_names.h"
 
 namespace scenario::test {
 
@@ -21,6 +24,19 @@ void scrivi(const std::filesystem::path& percorso, std::string_view bytes);
 
 // Equal, or a message naming the first differing offset and line.
 ::testing::AssertionResult stessi_byte(std::string_view attesi, std::string_view ottenuti);
+
+// Two compiled files of the scenario `id`, both named `nome` (its plan, its
+// table or its cells), equal byte for byte; or a message saying where they
+// first part, read as records: the byte, the record (a cell, a table entry,
+// a value of the plan in file order) and its field.
+::testing::AssertionResult stesso_compilato(const Identita& id, const std::string& nome,
+                                            std::string_view attesi, std::string_view ottenuti);
+
+// The files a run of the program left, by name, are those kept under
+// tests/ byte for byte: the compiled files in compiler/data, the crew
+// documents in documents/data. Otherwise a message naming each file that
+// differs, is missing or is more, with where it first differs.
+::testing::AssertionResult file_della_corsa(const std::map<std::string, std::string, std::less<>>& file);
 
 // A model whose cells 0 to `ultima` exist, all empty.
 Modello modello_con_celle(int32_t ultima);
