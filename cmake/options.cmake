@@ -5,11 +5,23 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     # Record widths (8, 16 and 32 bits) are part of the file formats, so
     # every narrowing must be written out in the code.
     target_compile_options(scenario_options INTERFACE
-        -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Werror
+        -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion
+        # Not -Wnull-dereference: GCC 12 finds "potential" null pointers in
+        # the standard library's own stream buffers once they are inlined.
+        -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
         # The line plan is plain IEEE arithmetic: a fused multiply-add would
         # change the last bits of the plan file on some machines.
         -ffp-contract=off)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(scenario_options INTERFACE -Wduplicated-cond -Wlogical-op)
+    endif()
+    if(SCENARIO_WERROR)
+        target_compile_options(scenario_options INTERFACE -Werror)
+    endif()
     if(SCENARIO_SANITIZE)
+        # The standard library's own checks too: an index past a vector's
+        # end stops the run where it happens.
+        target_compile_definitions(scenario_options INTERFACE _GLIBCXX_ASSERTIONS)
         target_compile_options(scenario_options INTERFACE
             -fsanitize=address,undefined -fno-sanitize-recover=all
             -fno-omit-frame-pointer)
@@ -34,5 +46,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         target_link_options(scenario_options INTERFACE -static)
     endif()
 elseif(MSVC)
-    target_compile_options(scenario_options INTERFACE /W4 /WX /fp:precise)
+    target_compile_options(scenario_options INTERFACE /W4 /fp:precise)
+    if(SCENARIO_WERROR)
+        target_compile_options(scenario_options INTERFACE /WX)
+    endif()
 endif()

@@ -2,7 +2,7 @@
 # viewer's page code and the editors' script into one HTML file that opens
 # from disk and asks nothing of any network.
 
-add_executable(scenario_playground platform/browser_entry.cpp)
+add_executable(scenario_playground author/playground_entry.cpp)
 target_link_libraries(scenario_playground PRIVATE scenario_engine)
 target_link_options(scenario_playground PRIVATE
     # A factory the page's script calls, the WebAssembly inside it.

@@ -96,7 +96,7 @@ void write_all(SystemCalls& calls, int fd, std::string_view bytes, const std::st
 
 // An open file of the replacement, and whether it has a name yet.
 struct Aperto final : ReplacementCalls::Open {
-    Aperto(SystemCalls& calls, int fd, bool named) : descriptor(calls, fd), named(named) {}
+    Aperto(SystemCalls& calls, int fd, bool con_nome) : descriptor(calls, fd), named(con_nome) {}
     Descriptor descriptor;
     bool named;
 };

@@ -34,7 +34,14 @@ bool pronta(int fd, short evento, std::chrono::milliseconds attesa) {
 }
 
 // Whether a call failed only for want of bytes or room, or for a signal.
-bool da_riprovare(int errore) { return errore == EAGAIN || errore == EWOULDBLOCK || errore == EINTR; }
+// EWOULDBLOCK is EAGAIN on some systems and a number of its own on others.
+bool da_riprovare(int errore) {
+    switch (errore) {
+        case EAGAIN:
+        case EINTR: return true;
+        default: return errore == EWOULDBLOCK;
+    }
+}
 
 // A socket whose calls return at once: the waits are the poll's alone.
 void senza_blocchi(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }

@@ -48,12 +48,12 @@ protected:
         comando.insert(comando.end(), opzioni.begin(), opzioni.end());
         return strumento(comando);
     }
-    // The scenario against itself with `da` replaced by `a` in one description.
-    Esito con_modifica(bool nella_linea, const std::string& da, const std::string& a,
+    // The scenario against itself with `da` replaced by `con` in one description.
+    Esito con_modifica(bool nella_linea, const std::string& da, const std::string& con,
                        const std::vector<std::string>& opzioni = {}) {
         test::Descrizioni modificate = originali;
         std::string& testo = nella_linea ? modificate.linea : modificate.treno;
-        testo = sostituito(testo, da, a);
+        testo = sostituito(testo, da, con);
         return confronta(modificate, opzioni);
     }
 

@@ -249,10 +249,10 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
          "\"uno\" vanno scritte in minuscolo [-Wmaiuscole]"},
     };
     for (const auto& [scritta, attesa] : maiuscole) {
-        const auto d = di(cambiato(scenario.linea, "progressiva chilometrica uno", scritta),
-                          scenario.treno);
-        ASSERT_EQ(d.elenco.size(), 1u) << scritta;
-        EXPECT_EQ(in_riga(d.elenco[0]), attesa);
+        const auto scritte = di(cambiato(scenario.linea, "progressiva chilometrica uno", scritta),
+                                scenario.treno);
+        ASSERT_EQ(scritte.elenco.size(), 1u) << scritta;
+        EXPECT_EQ(in_riga(scritte.elenco[0]), attesa);
     }    // What a value becomes once compiled, in the author's numbers.
     const std::vector<std::tuple<bool, std::string, std::string, std::string>> significati{
         {true, "velocita,      50,    90", "velocita,      50,    83",
@@ -291,10 +291,10 @@ TEST(Avvisi, MessagesNameWhatWasMeant) {
          "multipli di 5 km/h [-Wcifre-accavallate]"},
     };
     for (const auto& [nel_treno, vecchio, nuovo, attesa] : significati) {
-        const auto d = nel_treno ? di(scenario.linea, cambiato(scenario.treno, vecchio, nuovo))
-                                 : di(cambiato(scenario.linea, vecchio, nuovo), scenario.treno);
-        ASSERT_EQ(d.elenco.size(), 1u) << nuovo;
-        EXPECT_EQ(in_riga(d.elenco[0]), attesa);
+        const auto letto = nel_treno ? di(scenario.linea, cambiato(scenario.treno, vecchio, nuovo))
+                                     : di(cambiato(scenario.linea, vecchio, nuovo), scenario.treno);
+        ASSERT_EQ(letto.elenco.size(), 1u) << nuovo;
+        EXPECT_EQ(in_riga(letto.elenco[0]), attesa);
     }
 }
 

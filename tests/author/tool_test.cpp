@@ -371,7 +371,7 @@ TEST_P(DescrizioniErrate, NameEachErrorWhereItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, DescrizioniErrate, ::testing::ValuesIn(casi_errati()),
-                         [](const auto& info) { return std::string(info.param.nome); });
+                         [](const auto& parametro) { return std::string(parametro.param.nome); });
 
 // Every code and every cause of a failed reading stands, in one of the
 // files above, at the field the table of codes gives it: each is written
@@ -742,13 +742,13 @@ TEST_F(Autore, ATrainThatIsNoDescriptionGetsAWarning) {
          file_treno() + avviso_testo + "0 errori, 1 avviso\n"},
         {casuale, {"-Wno-non-testo", "-Wno-senza-generale"}, stato::pulito, ""},
     };
-    for (const auto& caso : casi) {
-        descrivi(scenario.linea, caso.treno);
+    for (const auto& prova : casi) {
+        descrivi(scenario.linea, prova.treno);
         std::vector<std::string> argomenti{"compile", file_linea(), file_treno(), "-o", uscita()};
-        argomenti.insert(argomenti.end(), caso.opzioni.begin(), caso.opzioni.end());
+        argomenti.insert(argomenti.end(), prova.opzioni.begin(), prova.opzioni.end());
         const Esito esito = strumento(test::con_nomi(argomenti));
-        EXPECT_EQ(esito.stato, caso.stato);
-        EXPECT_EQ(esito.errori, caso.errori);
+        EXPECT_EQ(esito.stato, prova.stato);
+        EXPECT_EQ(esito.errori, prova.errori);
     }
 
     // In JSON: of no line, named by their kind; a line description that is

@@ -235,7 +235,7 @@ const CasoPassata casi_passata[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Casi, Passata, ::testing::ValuesIn(casi_passata),
-                         [](const auto& info) { return std::string(info.param.caso); });
+                         [](const auto& parametro) { return std::string(parametro.param.caso); });
 
 TEST(PassataSenzaCelle, DoesNothing) {
     Modello modello;

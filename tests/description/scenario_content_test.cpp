@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scenario, DescrizioneScenario,
     ::testing::Values(FileDescrizione{"Linea", "description/data/linea.txt", dati_linea, nome_descrizione_linea, 781},
                       FileDescrizione{"Treno", "description/data/treno.txt", dati_treno, nome_descrizione_treno, 3185}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    [](const auto& parametro) { return std::string(parametro.param.caso); });
 
 TEST(NomiDeiFile, AreJoinedFromLineAndTrain) {
     const Identita id{"L", "7"};

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {9, 39, 82}, {40, 40, 0}, {41, 41, 37}, {42, 42, 63}, {43, 43, 42}, {44, 44, 49},
                    {45, 45, 58}, {46, 46, 42}},
                   9, 39, {1, 5, 34, 47, 58, 68, 81}, {}}),
-    [](const auto& info) { return std::string(info.param.caso); });
+    [](const auto& parametro) { return std::string(parametro.param.caso); });
 
 TEST(Note, AnExistingNotesFileWithContentIsLeftEmpty) {
     test::CartellaTemporanea temporanea;

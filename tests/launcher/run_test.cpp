@@ -19,9 +19,9 @@ public:
     void mostra() override { eventi.push_back("mostra"); }
     void errore(const std::string& testo) override { eventi.push_back("errore:" + testo); }
     void guasto(const std::string& testo) override { eventi.push_back("guasto:" + testo); }
-    void fatto(const std::vector<std::string>& percorsi) override {
+    void fatto(const std::vector<std::string>& scritti) override {
         eventi.push_back("fatto");
-        this->percorsi = percorsi;
+        percorsi = scritti;
     }
     std::vector<std::string> eventi;
     std::vector<std::string> percorsi;
