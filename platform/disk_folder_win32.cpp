@@ -63,7 +63,7 @@ TargetKind kind_of_handle(HANDLE handle, DWORD attributes, bool through_link) {
 
 // An open file of the replacement.
 struct Aperto final : ReplacementCalls::Open {
-    explicit Aperto(HANDLE handle) : handle(handle) {}
+    explicit Aperto(HANDLE aperto) : handle(aperto) {}
     Handle handle;
 };
 
