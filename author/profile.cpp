@@ -129,8 +129,8 @@ constexpr std::array<std::string_view, colonne> intestazioni_csv{
 // Widths of the text columns but the last, right-aligned.
 constexpr std::array<std::size_t, colonne - 1> larghezze{5, 7, 7, 8, 5, 8, 8, 9, 7};
 
-constexpr std::string_view spiegazione =
-    "# km: dall'origine della linea all'inizio della cella (cella k = k x 0.05 km, 50 m per "
+std::string spiegazione() {
+    return "# km: dall'origine della linea all'inizio della cella (cella k = k x 0.05 km, 50 m per "
     "cella).\n"
     "# m: dove la descrizione pone l'oggetto della riga (il primo, se sono piu' d'uno): p per "
     "un segnale, un rallentamento, un indicatore o un cartello posto a p metri, che sta nella "
@@ -143,7 +143,9 @@ constexpr std::string_view spiegazione =
     "# margine: si' per le celle oltre la fine della linea, i 7000 m che le celle hanno in "
     "piu'.\n"
     "# Ogni stazione della tabella sta nella cella della sua posizione, con la sua cella di "
-    "fermata o senza (i tipi da 25 in su non ne hanno).\n";
+    "fermata o senza (i tipi da " + std::to_string(codifica::primo_tipo_senza_celle) +
+    " in su non ne hanno).\n";
+}
 
 // What the row names, each thing with the position a description gives it.
 struct Cosa {
@@ -279,7 +281,7 @@ void profilo(const std::vector<Cella>& celle, const Tabella* tabella, FormatoPro
     const FineLinea fine = fine_linea(celle.size(), tabella);
     const std::size_t prima_oltre = prima_cella_oltre(fine);
 
-    uscita << (csv ? "" : spiegazione) << scrivi(csv ? intestazioni_csv : nomi_colonne_profilo);
+    uscita << (csv ? std::string() : spiegazione()) << scrivi(csv ? intestazioni_csv : nomi_colonne_profilo);
     per_ogni_riga(celle, tabella, [&](std::size_t i, const RigaProfilo& riga) {
         if (!csv && i == prima_oltre) {
             uscita << riga_fine(fine, prima_oltre);

@@ -6,7 +6,6 @@ namespace scenario {
 
 namespace {
 
-constexpr int16_t codice_cambio = 180;
 // Slowdowns slower than this get a code change every `passo_cambi` cells.
 constexpr int16_t velocita_senza_ripetizione = 110;
 constexpr int32_t passo_cambi = 8;
@@ -29,7 +28,7 @@ bool prova_cambio(Modello& modello, int32_t indice, int32_t causa) {
         return false;
     }
     cella(modello, indice).tipo = tipo_cella::cambio_codice;
-    cella(modello, indice).dato1 = codice_cambio;
+    cella(modello, indice).dato1 = codice_del_passaggio;
     annota_oggetto(modello, indice, riga_oggetto(modello, causa));
     return true;
 }
@@ -39,8 +38,29 @@ bool abbassa_cambio(Modello& modello, int32_t indice) {
     if (!ha_tipo(modello, indice, tipo_cella::cambio_codice)) {
         return false;
     }
-    cella(modello, indice).dato1 = minimo(codice_cambio, cella(modello, indice).dato1);
+    cella(modello, indice).dato1 = minimo(codice_del_passaggio, cella(modello, indice).dato1);
     return true;
+}
+
+// A code change on the first free one of the cells just before the signal
+// on cell `segnale`.
+bool cambio_prima_del_segnale(Modello& modello, int32_t segnale, int32_t causa) {
+    for (int32_t n = 1; n <= celle_prima_del_segnale; ++n) {
+        if (prova_cambio(modello, segnale - n, causa)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first code change among the cells just before the signal, lowered.
+bool abbassa_prima_del_segnale(Modello& modello, int32_t segnale) {
+    for (int32_t n = 1; n <= celle_prima_del_segnale; ++n) {
+        if (abbassa_cambio(modello, segnale - n)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void registra(Modello& modello, int32_t codice_errore, int32_t indice) {
@@ -48,15 +68,14 @@ void registra(Modello& modello, int32_t codice_errore, int32_t indice) {
 }
 
 // Every signal up to 20 cells before a warning board (never below cell 3)
-// needs a code change on one of the two cells before it.
+// needs a code change on one of the cells just before it.
 void segnali_prima_dell_avviso(Modello& modello, int32_t avviso) {
     for (int32_t d = avviso - 1; d >= avviso - ritorno_avviso && d >= primo_segnale_cercato; --d) {
         if (!ha_tipo(modello, d, tipo_cella::segnale)) {
             continue;
         }
         // Both free tests come before either code-change test.
-        if (!(prova_cambio(modello, d - 1, d) || prova_cambio(modello, d - 2, d) ||
-              abbassa_cambio(modello, d - 1) || abbassa_cambio(modello, d - 2))) {
+        if (!(cambio_prima_del_segnale(modello, d, d) || abbassa_prima_del_segnale(modello, d))) {
             registra(modello, codice::segnale_senza_cambio, d);
         }
     }
@@ -107,11 +126,11 @@ std::optional<int32_t> percorri_rallentamento(Modello& modello, int32_t inizio, 
 }
 
 // The first signal among the end cell and the 12 after it needs a code
-// change on one of the two cells before it; the error names the end cell.
+// change on one of the cells just before it; the error names the end cell.
 void cambio_dopo_la_fine(Modello& modello, int32_t fine) {
     for (int32_t s = fine; s <= fine + celle_dopo_la_fine && s <= modello.ultima_cella(); ++s) {
         if (ha_tipo(modello, s, tipo_cella::segnale)) {
-            if (!(prova_cambio(modello, s - 1, fine) || prova_cambio(modello, s - 2, fine))) {
+            if (!cambio_prima_del_segnale(modello, s, fine)) {
                 registra(modello, codice::rallentamento_senza_cambio, fine);
             }
             return;

@@ -296,7 +296,7 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate
         // written after it.
         const bool da_prima = s == a && prima - 3 < a && prima - 3 >= 0 &&
                               std::all_of(celle.begin() + prima - 3, celle.begin() + a,
-                                          [](const Cella& c) { return c.montagna == 3; });
+                                          [](const Cella& c) { return c.montagna == codifica::tipo_unito; });
         const int32_t inizio = da_prima ? prima - 3 : s;
         // It ends at the first cell off its rhythm, or earlier, where the
         // next stretch with markers must begin.
@@ -314,7 +314,7 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Posate
         }
         tratti.push_back({inizio, e, true});
         if (da_prima) {
-            tratti.push_back({inizio, a - 1, false, uint8_t{3}});
+            tratti.push_back({inizio, a - 1, false, codifica::byte_basso(codifica::tipo_unito)});
         }
         s = e + 1;
     }
@@ -450,15 +450,15 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
             // with the type of the stretch it continues, as the scenario's
             // own lines are. One that must keep another type is preceded by
             // an empty stretch far behind, which covers no cell.
-            bool unito = fine_precedente && int64_t{inizio} - *fine_precedente <= 150;
-            if (unito && valore != 3) {
+            bool unito = fine_precedente && codifica::unito_al_precedente(inizio, *fine_precedente);
+            if (unito && valore != codifica::tipo_unito) {
                 righe.push_back(riga::montagna(0, -lunghezza_massima, 0));
                 unito = false;
             }
             if (!unito) {
                 tipo_del_tratto = valore;
             }
-            const bool tipo_comune = tipo_del_tratto >= 1 && tipo_del_tratto <= 10;
+            const bool tipo_comune = tipo_del_tratto >= 1 && !codifica::chiede_marche(tipo_del_tratto);
             const uint8_t scritto = unito && !tipo_comune ? valore : tipo_del_tratto;
             righe.push_back(riga::montagna(inizio, fine, codifica::tipo_montagna(scritto, t.marche)));
             fine_precedente = fine;
@@ -479,7 +479,7 @@ bool con_resti(const Cella& c) {
 template <typename Fai>
 void per_ogni_marca(const std::vector<Cella>& celle, std::size_t k, int32_t lati, Fai fai) {
     for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-        const auto marca = static_cast<std::ptrdiff_t>(k) - 2 * b;
+        const std::ptrdiff_t marca = codifica::cella_marca_segnale(indice(k), b);
         if (marca >= 0 && celle[static_cast<std::size_t>(marca)].preavviso ==
                               codifica::preavviso_segnale(static_cast<uint32_t>(lati), b)) {
             fai(marca);
@@ -654,7 +654,7 @@ riga::CampiStazione campi_stazione(const Voce& v, int32_t k) {
     s.opzione3 = v.opzione3;
     const int64_t posizione = v.posizione;
     // The zone: types 5 to 8 reach back the zone length, the others half of it.
-    if (v.tipo >= 5 && v.tipo <= 8) {
+    if (codifica::zona_intera(v.tipo)) {
         s.lunghezza = in_32(posizione - v.inizio);
     } else {
         s.lunghezza = in_32(2 * (posizione - v.inizio));
@@ -701,7 +701,7 @@ std::vector<Voce> voci_stazioni(const std::vector<Cella>& celle, const Tabella& 
 std::map<int32_t, uint8_t> marche_delle_stazioni(const std::vector<Voce>& stazioni) {
     std::map<int32_t, uint8_t> marche;
     for (const Voce& v : stazioni) {
-        if (v.tipo < 25 && v.tipo != 5 && v.tipo != 6) {
+        if (codifica::stazione_con_marche(v.tipo)) {
             for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
                 if (const auto cella = cella_prima_della_fermata(v.fine, j)) {
                     marche[*cella] = codifica::preavviso_fermata(j);
@@ -832,7 +832,7 @@ std::vector<Segnale> in_ordine_di_marche(const std::vector<Cella>& celle,
         const std::array<int32_t, 11>& c = segnali[i].campi;
         const uint32_t lati = codifica::lati_segnale(c[1], c[6]);
         for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-            const int32_t marca = k - 2 * b;
+            const int32_t marca = codifica::cella_marca_segnale(k, b);
             if (marca >= 0) {
                 scrittori[marca].emplace_back(
                     i, celle[static_cast<std::size_t>(marca)].preavviso ==
@@ -928,7 +928,7 @@ void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& 
         const uint32_t lati = codifica::lati_segnale(c[1], c[6]);
         bool coperto = segnale.sotto_fermata;
         for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-            const int32_t marca = indice(segnale.cella) - 2 * b;
+            const int32_t marca = codifica::cella_marca_segnale(indice(segnale.cella), b);
             const auto stazione = delle_stazioni.find(marca);
             coperto = coperto ||
                       (stazione != delle_stazioni.end() && marca >= 0 &&
@@ -946,8 +946,6 @@ void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& 
 }
 
 // ---- code changes ----------------------------------------------------------------------
-
-constexpr int16_t codice_del_passaggio = 180;
 
 // The first cell whose type or first value differs from the compiled one
 // when the pass runs on the cells with only the code changes in

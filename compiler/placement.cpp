@@ -7,6 +7,10 @@ namespace scenario {
 
 namespace {
 
+// A slowdown that starts beyond this has a warning board this far before its start.
+constexpr int32_t avviso_oltre = 1500;
+constexpr int32_t anticipo_avviso = 1200;
+
 // A cell that does not exist is neither tested nor written.
 bool occupata(const Modello& modello, int32_t indice) {
     return cella_esiste(modello, indice) && !cella_libera(modello.celle[static_cast<size_t>(indice)]);
@@ -20,7 +24,7 @@ Cella* cella(Modello& modello, int32_t indice) {
 
 CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta) {
     CelleRallentamento celle;
-    celle.con_avviso = x > 1500;
+    celle.con_avviso = x > avviso_oltre;
     celle.con_preavviso = celle.con_avviso && f_ta != 0;
     celle.inizio = cella_punto(x);
     // x + l may leave the 32-bit range; such an end lies far beyond any line
@@ -29,8 +33,8 @@ CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta) {
     celle.fine = cella_punto(static_cast<int32_t>(std::clamp<int64_t>(
         fine, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     if (celle.con_avviso) {
-        celle.avviso = cella_punto(x - 1200);
-        celle.preavviso = cella_tratto(x - 1200);
+        celle.avviso = cella_punto(x - anticipo_avviso);
+        celle.preavviso = cella_tratto(x - anticipo_avviso);
     }
     return celle;
 }
@@ -58,9 +62,10 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
     // Near the origin the marks that would fall before cell 0 are dropped.
     const uint32_t lati = codifica::lati_segnale(sx, dx);
     for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-        if (Cella* const segno = cella(modello, i - 2 * b)) {
+        const int32_t marca = codifica::cella_marca_segnale(i, b);
+        if (Cella* const segno = cella(modello, marca)) {
             segno->preavviso = codifica::preavviso_segnale(lati, b);
-            annota_preavviso(modello, i - 2 * b, modello.sorgente.punto.riga);
+            annota_preavviso(modello, marca, modello.sorgente.punto.riga);
         }
     }
 }
