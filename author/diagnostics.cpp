@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "author/cell_kinds.h"
 #include "author/warnings.h"
 #include "compiler/encodings.h"
 #include "compiler/placement.h"
@@ -68,20 +69,7 @@ std::string numero(int64_t n) {
 
 
 std::string_view nome_tipo_cella(uint8_t tipo) {
-    switch (tipo) {
-        case tipo_cella::segnale: return "un segnale";
-        case tipo_cella::fine_rallentamento: return "la fine di un rallentamento";
-        case tipo_cella::inizio_rallentamento: return "l'inizio di un rallentamento";
-        case tipo_cella::avviso_rallentamento: return "l'avviso di un rallentamento";
-        case tipo_cella::preavviso_rallentamento:
-            return "una delle quattro celle prima dell'avviso di un rallentamento";
-        case tipo_cella::indicatori_v_max: return "una coppia di indicatori di velocita' massima";
-        case tipo_cella::fermata: return "la fermata di una stazione";
-        case tipo_cella::cambio_codice: return "un cambio di codice";
-        case tipo_cella::taglio_codice: return "un taglio di codice";
-        case tipo_cella::cartello: return "un cartello indicatore";
-        default: return "un oggetto";
-    }
+    return tipo_oggetto(tipo).sulla_cella;
 }
 
 int32_t in_32(int64_t valore) {

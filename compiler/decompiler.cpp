@@ -714,34 +714,11 @@ std::map<int32_t, uint8_t> marche_delle_stazioni(const std::vector<Voce>& stazio
 
 // ---- slowdowns and signals ------------------------------------------------------------
 
-bool stessi_valori(const Cella& a, const Cella& b) {
-    return a.dato1 == b.dato1 && a.dato2 == b.dato2 && a.dato3 == b.dato3;
-}
-
 void rallentamenti(const std::vector<Cella>& celle, Righe& righe) {
-    std::set<std::size_t> fini_prese;
-    for (std::size_t s = 0; s < celle.size(); ++s) {
-        const Cella& inizio = celle[s];
-        if (inizio.tipo != tipo_cella::inizio_rallentamento) {
-            continue;
-        }
-        // Its end: the first free end cell after it with its values, or,
-        // for a slowdown given a negative length, the last before it; none
-        // when both fell on one cell, which then ends as the start.
-        const auto sua_fine = [&](std::size_t j) {
-            return celle[j].tipo == tipo_cella::fine_rallentamento &&
-                   stessi_valori(celle[j], inizio) && !fini_prese.contains(j);
-        };
-        std::size_t e = s;
-        for (std::size_t j = s + 1; j < celle.size() && e == s; ++j) {
-            e = sua_fine(j) ? j : e;
-        }
-        for (std::size_t j = s; j-- > 0 && e == s;) {
-            e = sua_fine(j) ? j : e;
-        }
-        fini_prese.insert(e);
-        const int32_t x = metro_punto(indice(s));
-        const int32_t l = metro_tratto(indice(e) - indice(s));
+    for (const auto [s, e] : estensioni_rallentamenti(celle)) {
+        const Cella& inizio = celle[static_cast<std::size_t>(s)];
+        const int32_t x = metro_punto(s);
+        const int32_t l = metro_tratto(e - s);
         const CelleRallentamento attese = celle_rallentamento(x, l, 1);
         int32_t f_ta = attese.con_preavviso ? 1 : 0;
         for (int32_t n = 0; f_ta != 0 && n < preavvisi_rallentamento; ++n) {

@@ -1,7 +1,11 @@
 #include "compiler/placement.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace scenario {
 
@@ -134,6 +138,40 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
             }
         }
     }
+}
+
+std::vector<EstensioneRallentamento> estensioni_rallentamenti(const std::vector<Cella>& celle) {
+    using Valori = std::tuple<int16_t, int16_t, int16_t>;
+    const auto valori = [](const Cella& c) { return Valori{c.dato1, c.dato2, c.dato3}; };
+    // The end cells no start has taken yet, by their values.
+    std::map<Valori, std::set<int32_t>> fini;
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        if (celle[k].tipo == tipo_cella::fine_rallentamento) {
+            fini[valori(celle[k])].insert(static_cast<int32_t>(k));
+        }
+    }
+    std::vector<EstensioneRallentamento> estensioni;
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        if (celle[k].tipo != tipo_cella::inizio_rallentamento) {
+            continue;
+        }
+        const auto s = static_cast<int32_t>(k);
+        int32_t e = s;
+        if (const auto stesse = fini.find(valori(celle[k])); stesse != fini.end()) {
+            std::set<int32_t>& libere = stesse->second;
+            auto presa = libere.upper_bound(s);
+            if (presa == libere.end()) {
+                presa = libere.lower_bound(s);
+                presa = presa == libere.begin() ? libere.end() : std::prev(presa);
+            }
+            if (presa != libere.end()) {
+                e = *presa;
+                libere.erase(presa);
+            }
+        }
+        estensioni.push_back({s, e});
+    }
+    return estensioni;
 }
 
 bool segnale_nelle_celle(const Modello& modello, int32_t posizione) {

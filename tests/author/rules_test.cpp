@@ -3,11 +3,13 @@
 // readers and the pass lay the cells; the diagnostics find the same cell
 // when a later line collides with it, and name the line that laid it; the
 // language server tells the same cells under that line; the decompiler
-// gives descriptions that compile back to the same bytes.
+// gives descriptions that compile back to the same bytes; the viewer's page
+// and the drawing get the same slowdowns.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "author/compilation.h"
 #include "author/diagnostics.h"
 #include "author/lsp_language.h"
+#include "author/view_page.h"
 #include "compiler/decompiler.h"
+#include "compiler/placement.h"
 #include "tests/compiler/description_fixture.h"
 
 namespace scenario::autore {
@@ -202,6 +206,39 @@ TEST(Regole, CommentRunsEndWhereTheReaderTakesAKeyword) {
         const Diagnostiche d = diagnostiche(linea(commenti(quanti, "- sfondo uno", "3"), {}), treno({}));
         EXPECT_EQ(d.compilazione.modello.tabella[voce::sfondi].inizio, quanti == 11 ? 3 : 0) << quanti;
         EXPECT_EQ(avvertito(d, 13), quanti == 11) << quanti;
+    }
+}
+
+// Each slowdown runs from its start cell to an end cell with its own values:
+// the first end cell after the start, whatever its values, would be the
+// inner slowdown's for the outer one, nothing for one given a negative
+// length, and the next slowdown's for one whose start and end fell on one
+// cell. The decompiler's lines compile back to the same cells, and the
+// viewer's page (and the drawing, from the same pairs) gets these.
+TEST(Regole, SlowdownsEndAtTheirOwnEndCell) {
+    const struct {
+        const char* caso;
+        std::vector<std::string> righe;
+        std::vector<EstensioneRallentamento> estensioni;
+        nlohmann::json nella_pagina;
+    } casi[] = {
+        {"annidati",
+         {"rallentamento, 1000, 120, 500, 1, 0, 0", "rallentamento, 1200, 130, 100, 1, 0, 0"},
+         {{21, 31}, {25, 27}},
+         {{21, 31, 120}, {25, 27, 130}}},
+        {"all'indietro", {"rallentamento, 2000, 120, -500, 1, 0, 0"}, {{41, 31}}, {{41, 31, 120}}},
+        {"in una cella",
+         {"rallentamento, 1000, 120, 20, 1, 0, 0", "rallentamento, 2000, 130, 500, 1, 0, 0"},
+         {{21, 21}, {41, 51}},
+         {{21, 21, 120}, {41, 51, 130}}},
+    };
+    for (const auto& caso : casi) {
+        const Identita id = identita_scenario();
+        const Compilazione c = compila(linea({}, {}), treno(caso.righe), id, 1);
+        ASSERT_EQ(c.modello.codice_errore, codice::nessuno) << caso.caso;
+        EXPECT_EQ(estensioni_rallentamenti(c.modello.celle), caso.estensioni) << caso.caso;
+        EXPECT_EQ(disegno_della_pagina(compilati_di(c, id))["rallentamenti"], caso.nella_pagina) << caso.caso;
+        torna_uguale(linea({}, {}), treno(caso.righe), caso.caso);
     }
 }
 
