@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "author/cell_kinds.h"
 #include "author/command_line.h"
 #include "author/compilation.h"
 #include "author/compiled_input.h"
@@ -55,28 +56,7 @@ void per_ogni_campo_diverso(const Record& a, const Record& b, const Campi& campi
 // ---- the cells' objects ----------------------------------------------------------
 
 std::string genere_oggetto(uint8_t tipo) {
-    switch (tipo) {
-    case tipo_cella::segnale:
-        return "segnale";
-    case tipo_cella::fine_rallentamento:
-    case tipo_cella::inizio_rallentamento:
-    case tipo_cella::avviso_rallentamento:
-    case tipo_cella::preavviso_rallentamento:
-        return "rallentamento";
-    case tipo_cella::indicatori_v_max:
-        return "indicatori di velocita'";
-    case tipo_cella::fermata:
-        return "fermata";
-    case tipo_cella::marca_montagna:
-        return "marca di montagna";
-    case tipo_cella::cambio_codice:
-    case tipo_cella::taglio_codice:
-        return "cambio di codice";
-    case tipo_cella::cartello:
-        return "cartello";
-    default:
-        return "cella";
-    }
+    return std::string(tipo_oggetto(tipo).genere->singolare);
 }
 
 // The object's part of a cell, the fields the rules of its type write; the

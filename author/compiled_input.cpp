@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "author/cell_kinds.h"
+
 namespace scenario::autore {
 
 namespace {
@@ -102,29 +104,16 @@ std::size_t prima_cella_oltre(const FineLinea& fine) {
 
 std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
                                          const Tabella* tabella) {
-    const auto k = static_cast<int32_t>(indice);
-    switch (cella.tipo) {
-    case tipo_cella::segnale:
-    case tipo_cella::fine_rallentamento:
-    case tipo_cella::inizio_rallentamento:
-    case tipo_cella::avviso_rallentamento:
-    case tipo_cella::indicatori_v_max:
-    case tipo_cella::cartello:
-        return codifica::metro_punto(k);
-    case tipo_cella::preavviso_rallentamento:
-    case tipo_cella::marca_montagna:
-    case tipo_cella::cambio_codice:
-    case tipo_cella::taglio_codice:
-        return codifica::metro_tratto(k);
-    case tipo_cella::fermata:
-        if (tabella != nullptr && cella.dato1 >= 0 &&
-            cella.dato1 < static_cast<int16_t>(tabella->size())) {
-            return (*tabella)[static_cast<std::size_t>(cella.dato1)].posizione;
-        }
-        return std::nullopt;
-    default:
-        return std::nullopt;
+    const TipoOggetto& tipo = tipo_oggetto(cella.tipo);
+    if (tipo.regola) {
+        return codifica::metro_di(*tipo.regola, static_cast<int32_t>(indice));
     }
+    // A station's stop: where its station stands.
+    if (tipo.nomina_voce && tabella != nullptr && cella.dato1 >= 0 &&
+        cella.dato1 < static_cast<int16_t>(tabella->size())) {
+        return (*tabella)[static_cast<std::size_t>(cella.dato1)].posizione;
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -9,8 +9,10 @@
 #include <tuple>
 #include <utility>
 
+#include "author/cell_kinds.h"
 #include "author/warnings.h"
 #include "compiler/encodings.h"
+#include "compiler/placement.h"
 
 namespace scenario::autore {
 
@@ -67,30 +69,12 @@ std::string numero(int64_t n) {
 
 
 std::string_view nome_tipo_cella(uint8_t tipo) {
-    switch (tipo) {
-        case tipo_cella::segnale: return "un segnale";
-        case tipo_cella::fine_rallentamento: return "la fine di un rallentamento";
-        case tipo_cella::inizio_rallentamento: return "l'inizio di un rallentamento";
-        case tipo_cella::avviso_rallentamento: return "l'avviso di un rallentamento";
-        case tipo_cella::preavviso_rallentamento:
-            return "una delle quattro celle prima dell'avviso di un rallentamento";
-        case tipo_cella::indicatori_v_max: return "una coppia di indicatori di velocita' massima";
-        case tipo_cella::fermata: return "la fermata di una stazione";
-        case tipo_cella::cambio_codice: return "un cambio di codice";
-        case tipo_cella::taglio_codice: return "un taglio di codice";
-        case tipo_cella::cartello: return "un cartello indicatore";
-        default: return "un oggetto";
-    }
+    return tipo_oggetto(tipo).sulla_cella;
 }
 
 int32_t in_32(int64_t valore) {
     return static_cast<int32_t>(std::clamp<int64_t>(valore, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
-}
-
-// A slowdown's end, x + l, held in 32 bits as the placement holds it.
-int32_t fine_rallentamento(int32_t x, int32_t lunghezza) {
-    return in_32(int64_t{x} + lunghezza);
 }
 
 // The cells a keyword line lays an object on, as the placement rules give them.
@@ -104,19 +88,17 @@ std::vector<int32_t> celle_della_riga(const Letta& letta, const RigaChiave& riga
         return {cella_tratto(v(0))};
     }
     if (nome == "rallentamento") {
-        const int32_t x = v(0);
-        std::vector<int32_t> celle{cella_punto(x), cella_punto(fine_rallentamento(x, v(2)))};
-        if (x > 1500) {
-            celle.push_back(cella_punto(x - 1200));
-            if (v(4) != 0) {
-                for (int32_t n = 0; n < 4; ++n) {
-                    celle.push_back(cella_tratto(x - 1200) - n);
-                }
-            }
+        const CelleRallentamento posate = celle_rallentamento(v(0), v(2), v(4));
+        std::vector<int32_t> celle{posate.inizio, posate.fine};
+        if (posate.con_avviso) {
+            celle.push_back(posate.avviso);
+        }
+        for (int32_t n = 0; posate.con_preavviso && n < preavvisi_rallentamento; ++n) {
+            celle.push_back(posate.preavviso - n);
         }
         return celle;
     }
-    if (nome == "stazione" && v(1) < 25) {
+    if (nome == "stazione" && codifica::stazione_con_celle(v(1))) {
         return {cella_stazione(in_32(codifica::zona_stazione(v(1), v(0), v(2), v(5)).fine))};
     }
     return {};
@@ -126,19 +108,22 @@ std::vector<int32_t> celle_della_riga(const Letta& letta, const RigaChiave& riga
 std::vector<int32_t> celle_contese(int32_t codice_errore, const Letta& letta,
                                    const RigaChiave& riga) {
     const auto v = [&](std::size_t k) { return static_cast<int32_t>(letta.valore(riga, k)); };
+    // A slowdown's cells as the placement lays them; codes 17 and 20 come
+    // only from one that has a warning board.
+    const auto rallentamento = [&] { return celle_rallentamento(v(0), v(2), v(4)); };
     switch (codice_errore) {
         case codice::cartello_occupato:
         case codice::indicatori_occupati:
-        case codice::segnale_occupato:
-        case codice::inizio_occupato: return {cella_punto(v(0))};
+        case codice::segnale_occupato: return {cella_punto(v(0))};
+        case codice::inizio_occupato: return {rallentamento().inizio};
         case codice::abbattimento_occupato: return {cella_tratto(v(0))};
-        case codice::avviso_occupato: return {cella_punto(v(0) - 1200)};
-        case codice::fine_occupata:
-            return {cella_punto(fine_rallentamento(v(0), v(2)))};
+        case codice::avviso_occupato: return {rallentamento().avviso};
+        case codice::fine_occupata: return {rallentamento().fine};
         case codice::preavviso_occupato: {
+            const int32_t vicina = rallentamento().preavviso;
             std::vector<int32_t> celle;
-            for (int32_t n = 0; n < 4; ++n) {
-                celle.push_back(cella_tratto(v(0) - 1200) - n);
+            for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
+                celle.push_back(vicina - n);
             }
             return celle;
         }
@@ -156,7 +141,7 @@ PuntoTesto progressiva_non_multipla(const Letta& linea) {
         }
         const int64_t secondo = codifica::fine_progressiva(static_cast<int32_t>(linea.valore(riga, 1)),
                                                            static_cast<int32_t>(linea.valore(riga, 2)));
-        if (linea.valore(riga, 0) % 50 != 0 || secondo % 50 != 0) {
+        if (!multiplo_di_cella(linea.valore(riga, 0)) || !multiplo_di_cella(secondo)) {
             return linea.campo(riga.chiave).punto;
         }
     }

@@ -11,6 +11,7 @@
 #include "author/keywords.h"
 #include "author/lsp_text.h"
 #include "author/profile.h"
+#include "compiler/code_change_pass.h"
 #include "compiler/encodings.h"
 #include "description/description_lines.h"
 #include "description/field_reader.h"
@@ -20,6 +21,9 @@ namespace scenario::autore::lsp {
 namespace {
 
 using nlohmann::json;
+
+// The cells before a signal that take its code change.
+constexpr auto prima_del_segnale = static_cast<std::size_t>(celle_prima_del_segnale);
 
 // ---- the keywords ----------------------------------------------------------------
 
@@ -145,11 +149,6 @@ std::string_view nome_parte(Parte parte) {
 
 // ---- where a line landed -------------------------------------------------------
 
-bool dalla_linea(uint8_t tipo) {
-    return tipo == tipo_cella::indicatori_v_max || tipo == tipo_cella::cartello ||
-           tipo == tipo_cella::marca_montagna;
-}
-
 std::string elenco_celle(const std::vector<std::size_t>& celle) {
     std::string testo;
     for (const std::size_t c : celle) {
@@ -274,7 +273,7 @@ std::optional<std::size_t> prima_cella_della_riga(Genere genere, const Modello& 
     const auto& oggetti = modello.origini.oggetto;
     for (std::size_t i = 0; i < modello.celle.size() && i < oggetti.size(); ++i) {
         const uint8_t tipo = modello.celle[i].tipo;
-        if (oggetti[i] == numero && tipo != tipo_cella::vuota && dalla_linea(tipo) == (genere == Genere::linea)) {
+        if (oggetti[i] == numero && tipo != tipo_cella::vuota && oggetto_della_linea(tipo) == (genere == Genere::linea)) {
             return i;
         }
     }
@@ -291,7 +290,7 @@ std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, c
     std::vector<std::size_t> marche;
     for (std::size_t i = 0; i < modello.celle.size(); ++i) {
         const Cella& cella = modello.celle[i];
-        if (i < oggetti.size() && oggetti[i] == numero && dalla_linea(cella.tipo) == (genere == Genere::linea) &&
+        if (i < oggetti.size() && oggetti[i] == numero && oggetto_della_linea(cella.tipo) == (genere == Genere::linea) &&
             cella.tipo != tipo_cella::vuota) {
             if (cella.tipo == tipo_cella::marca_montagna) {
                 marche.push_back(i);
@@ -299,7 +298,7 @@ std::string nelle_celle(Genere genere, const Modello& modello, int32_t numero, c
             }
             testo += "- cella " + std::to_string(i) + ": " + oggetto_della_cella(cella, &modello.tabella) + "\n";
             // The code changes that stand just before a signal, whichever line asked for them.
-            for (std::size_t d = 1; cella.tipo == tipo_cella::segnale && d <= 2 && d <= i; ++d) {
+            for (std::size_t d = 1; cella.tipo == tipo_cella::segnale && d <= prima_del_segnale && d <= i; ++d) {
                 const Cella& prima = modello.celle[i - d];
                 if (prima.tipo == tipo_cella::cambio_codice) {
                     testo += "- cella " + std::to_string(i - d) + ", prima del segnale: cambio di codice " +
@@ -648,7 +647,7 @@ std::vector<int32_t> cause(std::string_view testo, int64_t riga, const Modello& 
         }
     };
     // The pass lays the code change a signal needs on one of the two cells before it.
-    for (std::size_t d = 0; d <= 2 && d <= c; ++d) {
+    for (std::size_t d = 0; d <= prima_del_segnale && d <= c; ++d) {
         if (modello.celle[c - d].tipo == tipo_cella::cambio_codice) {
             aggiungi(riga_oggetto(modello, static_cast<int32_t>(c - d)));
         }

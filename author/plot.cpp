@@ -5,7 +5,9 @@
 #include <span>
 #include <variant>
 
+#include "author/cell_kinds.h"
 #include "author/svg.h"
+#include "compiler/placement.h"
 
 namespace scenario::autore {
 
@@ -41,16 +43,17 @@ double metro_oggetto(const std::vector<Cella>& celle, std::size_t cella) {
 constexpr double corpo_nomi = 11;
 constexpr double larghezza_lettera = 0.66 * corpo_nomi;
 
+// The objects take the colours of their kinds in the table of cell types.
 namespace colore {
-constexpr const char* linea = "#333333";
-constexpr const char* stazione = "#000000";
-constexpr const char* segnale = "#d62728";
-constexpr const char* rallentamento = "#ff7f0e";
-constexpr const char* codice = "#1f5fbf";
-constexpr const char* velocita = "#1f77b4";
-constexpr const char* pendenza = "#8c564b";
-constexpr const char* griglia = "#dddddd";
-constexpr const char* fine = "#000000";
+constexpr std::string_view linea = "#333333";
+constexpr std::string_view stazione = generi_oggetto::stazioni.colore;
+constexpr std::string_view segnale = generi_oggetto::segnali.colore;
+constexpr std::string_view rallentamento = generi_oggetto::rallentamenti.colore;
+constexpr std::string_view codice = generi_oggetto::codici.colore;
+constexpr std::string_view velocita = "#1f77b4";
+constexpr std::string_view pendenza = "#8c564b";
+constexpr std::string_view griglia = "#dddddd";
+constexpr std::string_view fine = "#000000";
 }  // namespace colore
 
 struct Punto {
@@ -95,7 +98,9 @@ std::optional<Punto> metro_posato(const TracciatoNeiByte& piano, double metro) {
     return Punto{*x, *y};
 }
 
-// One slowdown: from its start cell to the first end cell after it.
+// One slowdown, from its start cell to its end cell as the compiler's
+// rule pairs them, in the metres where its line put them: from the nearer
+// to the farther, as one given a negative length ends before it starts.
 struct Rallentamento {
     double inizio = 0;
     double fine = 0;
@@ -104,29 +109,13 @@ struct Rallentamento {
 
 std::vector<Rallentamento> rallentamenti(const std::vector<Cella>& celle) {
     std::vector<Rallentamento> trovati;
-    for (std::size_t i = 0; i < celle.size(); ++i) {
-        if (celle[i].tipo != tipo_cella::inizio_rallentamento) {
-            continue;
-        }
-        std::size_t fine = i;
-        while (fine + 1 < celle.size() && celle[fine].tipo != tipo_cella::fine_rallentamento) {
-            ++fine;
-        }
-        trovati.push_back({metro_oggetto(celle, i), metro_oggetto(celle, fine), celle[i].dato1});
+    for (const EstensioneRallentamento& r : estensioni_rallentamenti(celle)) {
+        const double inizio = metro_oggetto(celle, static_cast<std::size_t>(r.inizio));
+        const double fine = metro_oggetto(celle, static_cast<std::size_t>(r.fine));
+        trovati.push_back({std::min(inizio, fine), std::max(inizio, fine),
+                           celle[static_cast<std::size_t>(r.inizio)].dato1});
     }
     return trovati;
-}
-
-// The objects of the given types, each where its description put it.
-std::vector<double> metri_delle_celle(const std::vector<Cella>& celle,
-                                      std::initializer_list<uint8_t> tipi) {
-    std::vector<double> metri;
-    for (std::size_t i = 0; i < celle.size(); ++i) {
-        if (std::find(tipi.begin(), tipi.end(), celle[i].tipo) != tipi.end()) {
-            metri.push_back(metro_oggetto(celle, i));
-        }
-    }
-    return metri;
 }
 
 // What of the line is drawn: the line ends at `fine` metres, and past it lie
@@ -198,10 +187,10 @@ std::string poligono(std::initializer_list<Punto> punti) {
     return d;
 }
 
-void linea(Svg& svg, Punto a, Punto b, const char* colore, double spessore,
+void linea(Svg& svg, Punto a, Punto b, std::string_view colore, double spessore,
            std::string_view tratteggio = "") {
     Attributi attributi{{"x1", misura(a.x)}, {"y1", misura(a.y)},    {"x2", misura(b.x)},
-                        {"y2", misura(b.y)}, {"stroke", colore}, {"stroke-width", misura(spessore)}};
+                        {"y2", misura(b.y)}, {"stroke", std::string(colore)}, {"stroke-width", misura(spessore)}};
     if (!tratteggio.empty()) {
         attributi.emplace_back("stroke-dasharray", std::string(tratteggio));
     }
@@ -226,7 +215,7 @@ void scritta(Svg& svg, Punto dove, std::string_view contenuto, double corpo,
 
 // A text turned by `gradi` around the point where it starts.
 void scritta_ruotata(Svg& svg, Punto dove, double gradi, std::string_view contenuto, double corpo,
-                     const char* colore, std::string_view ancora) {
+                     std::string_view colore, std::string_view ancora) {
     std::string rotazione = "rotate(";
     rotazione += misura(gradi);
     rotazione += ' ';
@@ -238,7 +227,7 @@ void scritta_ruotata(Svg& svg, Punto dove, double gradi, std::string_view conten
                {"y", misura(dove.y)},
                {"font-size", misura(corpo)},
                {"text-anchor", std::string(ancora)},
-               {"fill", colore},
+               {"fill", std::string(colore)},
                {"transform", rotazione}},
               contenuto);
 }
@@ -251,7 +240,7 @@ void stazione(Svg& svg, Punto p) {
                             {"cy", misura(p.y)},
                             {"r", "4.5"},
                             {"fill", "#ffffff"},
-                            {"stroke", colore::stazione},
+                            {"stroke", std::string(colore::stazione)},
                             {"stroke-width", "1.8"}});
 }
 
@@ -260,13 +249,13 @@ void segnale(Svg& svg, Punto p) {
                           {"y", misura(p.y - 3)},
                           {"width", "6"},
                           {"height", "6"},
-                          {"fill", colore::segnale}});
+                          {"fill", std::string(colore::segnale)}});
 }
 
 void avviso(Svg& svg, Punto p) {
     svg.elemento("path",
                  {{"d", poligono({{p.x, p.y - 5}, {p.x + 4.5, p.y + 3.5}, {p.x - 4.5, p.y + 3.5}})},
-                  {"fill", colore::rallentamento}});
+                  {"fill", std::string(colore::rallentamento)}});
 }
 
 // The end of the line: a bar across it, the way it runs being `direzione`.
@@ -281,10 +270,46 @@ void codice(Svg& svg, Punto p) {
                                           {p.x + 4.5, p.y},
                                           {p.x, p.y + 4.5},
                                           {p.x - 4.5, p.y}})},
-                          {"fill", colore::codice}});
+                          {"fill", std::string(colore::codice)}});
 }
 
 }  // namespace simbolo
+
+using Disegno = void (*)(Svg&, Punto);
+
+// The drawing of a symbol of the table of cell types; none for the symbols
+// the drawing leaves out. A code cut is drawn as a code change: the legend
+// names them together.
+Disegno disegno_della_forma(std::string_view forma) {
+    if (forma == "quadrato") {
+        return simbolo::segnale;
+    }
+    if (forma == "triangolo") {
+        return simbolo::avviso;
+    }
+    if (forma == "rombo" || forma == "rombo-vuoto") {
+        return simbolo::codice;
+    }
+    return nullptr;
+}
+
+// The objects of a kind that are drawn as symbols, each where its
+// description put it, with its symbol.
+struct SimboloPosto {
+    double metro = 0;
+    Disegno disegna = nullptr;
+};
+
+std::vector<SimboloPosto> simboli_del_genere(const std::vector<Cella>& celle, const GenereOggetto& genere) {
+    std::vector<SimboloPosto> simboli;
+    for (std::size_t i = 0; i < celle.size(); ++i) {
+        const TipoOggetto& tipo = tipo_oggetto(celle[i].tipo);
+        if (const Disegno disegna = disegno_della_forma(tipo.forma); tipo.genere == &genere && disegna != nullptr) {
+            simboli.push_back({metro_oggetto(celle, i), disegna});
+        }
+    }
+    return simboli;
+}
 
 // Places each station's name beside its point, trying both sides and then
 // further up and down, so that it covers neither the line nor another name.
@@ -424,7 +449,7 @@ private:
     double altezza_ = 0;
 };
 
-void segmenti(Svg& svg, const std::vector<std::vector<Punto>>& tratti, const char* colore,
+void segmenti(Svg& svg, const std::vector<std::vector<Punto>>& tratti, std::string_view colore,
               double spessore, std::string_view opacita = "1") {
     for (const auto& tratto : tratti) {
         if (tratto.size() < 2) {
@@ -432,7 +457,7 @@ void segmenti(Svg& svg, const std::vector<std::vector<Punto>>& tratti, const cha
         }
         svg.elemento("path", {{"d", percorso(tratto)},
                               {"fill", "none"},
-                              {"stroke", colore},
+                              {"stroke", std::string(colore)},
                               {"stroke-width", misura(spessore)},
                               {"stroke-opacity", std::string(opacita)},
                               {"stroke-linejoin", "round"}});
@@ -465,7 +490,7 @@ void freccia_nord(Svg& svg, Punto base) {
                                           {base.x + 7, base.y},
                                           {base.x, base.y - 8},
                                           {base.x - 7, base.y}})},
-                          {"fill", colore::linea}});
+                          {"fill", std::string(colore::linea)}});
     scritta(svg, {base.x, base.y - 36}, "N", 14, "middle", "bold");
 }
 
@@ -523,16 +548,14 @@ void disegna_pianta(Svg& svg, const Compilati& compilati, const std::optional<Pi
                      7, "0.75");
         });
     }
-    const auto simboli = [&](std::initializer_list<uint8_t> tipi, void (*disegna)(Svg&, Punto)) {
-        for (const double metro : metri_delle_celle(compilati.celle, tipi)) {
-            if (const auto p = pianta.al_metro(metro)) {
-                nella_vista(svg, vista, metro, [&] { disegna(svg, *p); });
+    for (const GenereOggetto* genere :
+         {&generi_oggetto::rallentamenti, &generi_oggetto::segnali, &generi_oggetto::codici}) {
+        for (const SimboloPosto& simbolo : simboli_del_genere(compilati.celle, *genere)) {
+            if (const auto p = pianta.al_metro(simbolo.metro)) {
+                nella_vista(svg, vista, simbolo.metro, [&] { simbolo.disegna(svg, *p); });
             }
         }
-    };
-    simboli({tipo_cella::avviso_rallentamento}, simbolo::avviso);
-    simboli({tipo_cella::segnale}, simbolo::segnale);
-    simboli({tipo_cella::cambio_codice, tipo_cella::taglio_codice}, simbolo::codice);
+    }
 
     std::vector<std::pair<Punto, const Stazione*>> posti;
     for (const Stazione& stazione : elenco) {
@@ -583,9 +606,9 @@ void tratto_pendenza(Svg& svg, Punto p) {
                           {"y", misura(p.y - 5)},
                           {"width", "18"},
                           {"height", "10"},
-                          {"fill", colore::pendenza},
+                          {"fill", std::string(colore::pendenza)},
                           {"fill-opacity", "0.25"},
-                          {"stroke", colore::pendenza}});
+                          {"stroke", std::string(colore::pendenza)}});
 }
 void tratto_velocita_rallentamento(Svg& svg, Punto p) {
     linea(svg, {p.x - 9, p.y}, {p.x + 9, p.y}, colore::rallentamento, 2.5, "5 3");
@@ -601,12 +624,15 @@ void tratto_margine(Svg& svg, Punto p) {
 
 // The entries of the legend, each placed, in rows from `alto` down.
 std::vector<VoceLegenda> legenda(const Vista& vista, double alto) {
+    const TipoOggetto& segnale = tipo_oggetto(tipo_cella::segnale);
+    const TipoOggetto& avviso = tipo_oggetto(tipo_cella::avviso_rallentamento);
+    const TipoOggetto& cambio = tipo_oggetto(tipo_cella::cambio_codice);
     std::vector<VoceLegenda> voci = {
         {simbolo::stazione, "stazione"},
-        {simbolo::segnale, "segnale"},
+        {disegno_della_forma(segnale.forma), segnale.parole},
         {tratto_rallentamento, "rallentamento (inizio-fine)"},
-        {simbolo::avviso, "avviso di rallentamento"},
-        {simbolo::codice, "cambio o taglio di codice"},
+        {disegno_della_forma(avviso.forma), avviso.parole},
+        {disegno_della_forma(cambio.forma), "cambio o taglio di codice"},
         {tratto_velocita, "limite di velocita' (km/h)"},
         {tratto_velocita_rallentamento, "velocita' del rallentamento"},
         {tratto_pendenza, "pendenza (per mille)"},
@@ -738,7 +764,7 @@ void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Sta
                           {"width", misura(grafico_larghezza)},
                           {"height", misura(grafico_altezza)},
                           {"fill", "none"},
-                          {"stroke", colore::linea}});
+                          {"stroke", std::string(colore::linea)}});
     scritta(svg, {grafico_sinistra + grafico_larghezza / 2, fondo + 34},
             "km dall'origine della linea (la cella k comincia a k x 0,05 km)", 12, "middle");
     scritta_ruotata(svg, {grafico_sinistra - 48, cima + grafico_altezza / 2}, -90,
@@ -752,7 +778,7 @@ void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Sta
                               {"y", misura(cima)},
                               {"width", misura(std::max(x_di(r.fine) - x_di(r.inizio), 2.0))},
                               {"height", misura(grafico_altezza)},
-                              {"fill", colore::rallentamento},
+                              {"fill", std::string(colore::rallentamento)},
                               {"fill-opacity", "0.18"}});
     }
 
@@ -785,9 +811,9 @@ void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Sta
         chiusa.insert(chiusa.end(), area.begin(), area.end());
         chiusa.push_back({area.back().x, zero});
         svg.elemento("path", {{"d", percorso(chiusa) + " Z"},
-                              {"fill", colore::pendenza},
+                              {"fill", std::string(colore::pendenza)},
                               {"fill-opacity", "0.25"},
-                              {"stroke", colore::pendenza},
+                              {"stroke", std::string(colore::pendenza)},
                               {"stroke-width", "1.2"}});
     }
     segmenti(svg, {velocita}, colore::velocita, 2);
@@ -821,22 +847,21 @@ void disegna_grafico(Svg& svg, const Compilati& compilati, const std::vector<Sta
     scritta(svg, {grafico_sinistra - 8, riga_segnali + 4}, "segnali", 11, "end");
     scritta(svg, {grafico_sinistra - 8, riga_rallentamenti + 4}, "rallentamenti", 11, "end");
     scritta(svg, {grafico_sinistra - 8, riga_codici + 4}, "codici", 11, "end");
-    const auto simboli = [&](std::initializer_list<uint8_t> tipi, void (*disegna)(Svg&, Punto),
-                             double riga) {
-        for (const double metro : metri_delle_celle(tutte, tipi)) {
-            if (vista.mostra(metro)) {
-                disegna(svg, {x_di(metro), riga});
+    const auto simboli = [&](const GenereOggetto& genere, double riga) {
+        for (const SimboloPosto& simbolo : simboli_del_genere(tutte, genere)) {
+            if (vista.mostra(simbolo.metro)) {
+                simbolo.disegna(svg, {x_di(simbolo.metro), riga});
             }
         }
     };
-    simboli({tipo_cella::segnale}, simbolo::segnale, riga_segnali);
+    simboli(generi_oggetto::segnali, riga_segnali);
     for (const Rallentamento& r : elenco_rallentamenti) {
         linea(svg, {x_di(r.inizio), riga_rallentamenti},
               {std::max(x_di(r.fine), x_di(r.inizio) + 3), riga_rallentamenti},
               colore::rallentamento, 7);
     }
-    simboli({tipo_cella::avviso_rallentamento}, simbolo::avviso, riga_rallentamenti);
-    simboli({tipo_cella::cambio_codice, tipo_cella::taglio_codice}, simbolo::codice, riga_codici);
+    simboli(generi_oggetto::rallentamenti, riga_rallentamenti);
+    simboli(generi_oggetto::codici, riga_codici);
 
     // The end of the line across the chart and its rows; past it the margin
     // under a veil that makes all of it paler, the axis left clear.

@@ -8,102 +8,25 @@
 #include <ostream>
 #include <optional>
 
+#include "author/cell_kinds.h"
+
 namespace scenario::autore {
 
 namespace {
 
 std::string numero(int32_t n) { return std::to_string(n); }
 
-// A signal's aspect pair s/d; a negative value, which no pair of digits
-// makes, as it stands.
-std::string coppia(int16_t dato) {
-    if (dato < 0) {
-        return numero(dato);
-    }
-    const codifica::Coppia c = codifica::coppia_segnale(dato);
-    return numero(c.s) + "/" + numero(c.d);
-}
-
-std::string segnale(const Cella& cella) {
-    std::string testo = "segnale s1/d1 " + coppia(cella.dato1);
-    if (cella.dato2 != 0) {
-        testo += " s2/d2 " + coppia(cella.dato2);
-    }
-    if (cella.dato3 != 0) {
-        testo += " s3/d3 " + coppia(cella.dato3);
-    }
-    if (cella.dato4 < 0) {
-        testo += " dato4 " + numero(cella.dato4);
-    } else {
-        const codifica::Dato4 dato4 = codifica::dato4_segnale(cella.dato4);
-        const codifica::Lati lati = codifica::lati_segnale(dato4.lati);
-        testo += " sx/dx " + numero(lati.sx) + "/" + numero(lati.dx);
-        if (dato4.rapp != 0) {
-            testo += " rapp " + numero(dato4.rapp);
-        }
-    }
-    if (cella.tempo != 0) {
-        testo += " tempo " + numero(cella.tempo);
-    }
-    return testo;
-}
-
-// Start, end and warning of a slowdown carry its speed in `dato1` and the
-// second speed `d_v` in `dato2` when there is one; start and end also `f_tt`.
-std::string rallentamento(std::string_view cosa, const Cella& cella, bool con_f_tt) {
-    std::string testo = std::string(cosa) + " " + numero(cella.dato1) + " km/h";
-    if (cella.dato2 != 0) {
-        testo += " d_v " + numero(cella.dato2);
-    }
-    if (con_f_tt) {
-        testo += " f_tt " + numero(cella.dato3);
-    }
-    return testo;
-}
-
-// The table entry that a station stop or a signboard names, with its name
-// when the table is there.
-std::string voce_nominata(std::string_view cosa, int16_t voce, const Tabella* tabella) {
-    std::string testo = std::string(cosa) + " " + numero(voce);
-    if (tabella != nullptr && voce >= 0 && voce < static_cast<int16_t>(tabella->size())) {
-        testo += ": " + nome_leggibile((*tabella)[static_cast<std::size_t>(voce)].nome);
-    }
-    return testo;
-}
-
+// The object's words, then its values, each after its name when it has one.
 std::string oggetto(const Cella& cella, const Tabella* tabella) {
-    switch (cella.tipo) {
-    case tipo_cella::segnale:
-        return segnale(cella);
-    case tipo_cella::fine_rallentamento:
-        return rallentamento("fine rallentamento", cella, true);
-    case tipo_cella::inizio_rallentamento:
-        return rallentamento("inizio rallentamento", cella, true);
-    case tipo_cella::avviso_rallentamento:
-        return rallentamento("avviso di rallentamento", cella, false);
-    case tipo_cella::preavviso_rallentamento:
-        return "preavviso di rallentamento " + numero(cella.dato1);
-    case tipo_cella::indicatori_v_max:
-        return "indicatori di velocita' massima " + numero(cella.dato1) + " " +
-               numero(cella.dato2) + " " + numero(cella.dato3) + " strisce " +
-               numero(cella.dato4);
-    case tipo_cella::fermata:
-        return voce_nominata("fermata della stazione", cella.dato1, tabella);
-    case tipo_cella::marca_montagna:
-        return "marca di montagna";
-    case tipo_cella::cambio_codice:
-        return "cambio di codice " + numero(cella.dato1);
-    case tipo_cella::taglio_codice:
-        return "taglio di codice";
-    case tipo_cella::cartello:
-        return voce_nominata("cartello della voce", cella.dato1, tabella);
-    default:
-        return "tipo " + numero(cella.tipo) + " dato1 " + numero(cella.dato1) + " dato2 " +
-               numero(cella.dato2) + " dato3 " + numero(cella.dato3) + " dato4 " +
-               numero(cella.dato4);
+    const TipoOggetto& tipo = tipo_oggetto(cella.tipo);
+    std::string testo(tipo.parole);
+    for (const ValoreCella& valore : tipo.valori(cella, tabella)) {
+        testo += ' ';
+        testo += valore.nome.empty() ? "" : valore.nome + " ";
+        testo += valore.testo;
     }
+    return testo;
 }
-
 
 // A CSV field in double quotes when it holds a comma, a quote or a line end.
 std::string campo_csv(const std::string& testo) {
@@ -129,8 +52,8 @@ constexpr std::array<std::string_view, colonne> intestazioni_csv{
 // Widths of the text columns but the last, right-aligned.
 constexpr std::array<std::size_t, colonne - 1> larghezze{5, 7, 7, 8, 5, 8, 8, 9, 7};
 
-constexpr std::string_view spiegazione =
-    "# km: dall'origine della linea all'inizio della cella (cella k = k x 0.05 km, 50 m per "
+std::string spiegazione() {
+    return "# km: dall'origine della linea all'inizio della cella (cella k = k x 0.05 km, 50 m per "
     "cella).\n"
     "# m: dove la descrizione pone l'oggetto della riga (il primo, se sono piu' d'uno): p per "
     "un segnale, un rallentamento, un indicatore o un cartello posto a p metri, che sta nella "
@@ -143,7 +66,9 @@ constexpr std::string_view spiegazione =
     "# margine: si' per le celle oltre la fine della linea, i 7000 m che le celle hanno in "
     "piu'.\n"
     "# Ogni stazione della tabella sta nella cella della sua posizione, con la sua cella di "
-    "fermata o senza (i tipi da 25 in su non ne hanno).\n";
+    "fermata o senza (i tipi da " + std::to_string(codifica::primo_tipo_senza_celle) +
+    " in su non ne hanno).\n";
+}
 
 // What the row names, each thing with the position a description gives it.
 struct Cosa {
@@ -279,7 +204,7 @@ void profilo(const std::vector<Cella>& celle, const Tabella* tabella, FormatoPro
     const FineLinea fine = fine_linea(celle.size(), tabella);
     const std::size_t prima_oltre = prima_cella_oltre(fine);
 
-    uscita << (csv ? "" : spiegazione) << scrivi(csv ? intestazioni_csv : nomi_colonne_profilo);
+    uscita << (csv ? std::string() : spiegazione()) << scrivi(csv ? intestazioni_csv : nomi_colonne_profilo);
     per_ogni_riga(celle, tabella, [&](std::size_t i, const RigaProfilo& riga) {
         if (!csv && i == prima_oltre) {
             uscita << riga_fine(fine, prima_oltre);

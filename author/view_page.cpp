@@ -10,9 +10,11 @@
 #include <utility>
 #include <variant>
 
+#include "author/cell_kinds.h"
 #include "author/profile.h"
 #include "author/view_files.h"
 #include "compiler/compiled_layout.h"
+#include "compiler/placement.h"
 
 namespace scenario::autore {
 
@@ -81,8 +83,45 @@ json voce_in_campi(const Voce& voce) {
     return campi;
 }
 
-bool nomina_una_voce(const Cella& cella) {
-    return cella.tipo == tipo_cella::fermata || cella.tipo == tipo_cella::cartello;
+// The kinds of object in the page's order, each with its colour, its lane
+// and the symbol of each of its types, and the types whose first value is an
+// entry of the table.
+json generi_per_la_pagina() {
+    json generi = json::array();
+    for (const GenereOggetto* genere : generi_oggetto::tutti) {
+        json forme = json::object();
+        for (const TipoOggetto& tipo : tipi_oggetto()) {
+            if (tipo.genere == genere) {
+                forme[std::to_string(tipo.tipo)] = tipo.forma;
+            }
+        }
+        generi.push_back({{"id", genere->id},
+                          {"nome", genere->nome},
+                          {"riga", genere->riga},
+                          {"colore", genere->colore},
+                          {"corsia", genere->corsia},
+                          {"tipi", std::move(forme)}});
+    }
+    return generi;
+}
+
+json tipi_con_voce() {
+    json tipi = json::array();
+    for (const TipoOggetto& tipo : tipi_oggetto()) {
+        if (tipo.nomina_voce) {
+            tipi.push_back(tipo.tipo);
+        }
+    }
+    return tipi;
+}
+
+// Each slowdown: its start and end cells and its speed.
+json rallentamenti(const std::vector<Cella>& celle) {
+    json elenco = json::array();
+    for (const EstensioneRallentamento& r : estensioni_rallentamenti(celle)) {
+        elenco.push_back({r.inizio, r.fine, celle[static_cast<std::size_t>(r.inizio)].dato1});
+    }
+    return elenco;
 }
 
 }  // namespace
@@ -105,7 +144,7 @@ json disegno_della_pagina(const Compilati& compilati) {
             continue;
         }
         oggetti.push_back({i, cella.tipo, cella.dato1});
-        if (nomina_una_voce(cella) && cella.dato1 >= 0 && cella.dato1 < voce::numero) {
+        if (tipo_oggetto(cella.tipo).nomina_voce && cella.dato1 >= 0 && cella.dato1 < voce::numero) {
             voci[cella.dato1] = voce_in_campi(tabella[static_cast<std::size_t>(cella.dato1)]);
         }
     }
@@ -134,6 +173,9 @@ json disegno_della_pagina(const Compilati& compilati) {
             {"pendenza", std::move(pendenze)},
             {"velocita", std::move(velocita)},
             {"oggetti", std::move(oggetti)},
+            {"generi", generi_per_la_pagina()},
+            {"tipi_con_voce", tipi_con_voce()},
+            {"rallentamenti", rallentamenti(compilati.celle)},
             {"stazioni", std::move(elenco)},
             {"voci", std::move(voci_json)},
             {"piano", compilati.tracciato ? piano(*compilati.tracciato) : json(nullptr)}};

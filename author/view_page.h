@@ -19,8 +19,10 @@ inline constexpr int32_t passo_punti_piano = 10;
 
 // What the page draws of a compiled scenario, read from the same records that
 // `profile` and `dump` show: each cell in the profile's words, its numbers
-// for the chart, the objects by cell, the stations with their table entries,
-// and the plan sampled every `passo_punti_piano` metres.
+// for the chart, the objects by cell, the kinds of object of the table of
+// cell types, the slowdowns as the compiler pairs their start and end cells,
+// the stations with their table entries, and the plan sampled every
+// `passo_punti_piano` metres.
 nlohmann::json disegno_della_pagina(const Compilati& compilati);
 
 // What the page shows: a drawing (or none), and for the page that follows

@@ -7,26 +7,17 @@
 
   var SVG = 'http://www.w3.org/2000/svg';
 
-  // Kinds of object, each with its toggle, its colour, its shape by cell
-  // type, and its lane: how far from the track its symbols stand in the plan
-  // (in lanes, right of the direction of travel when positive), so that
-  // objects of different kinds on one place never cover each other.
-  var GENERI = [
-    { id: 'stazioni', nome: 'Stazioni e fermate', riga: 'fermate', colore: '#000000', corsia: 0, tipi: { 10: 'fermata' } },
-    { id: 'segnali', nome: 'Segnali', riga: 'segnali', colore: '#d62728', corsia: 1, tipi: { 1: 'quadrato' } },
-    { id: 'codici', nome: 'Cambi e tagli di codice', riga: 'codici', colore: '#1f5fbf', corsia: 2, tipi: { 12: 'rombo', 13: 'rombo-vuoto' } },
-    { id: 'indicatori', nome: "Indicatori di velocita' massima", riga: 'indicatori', colore: '#2ca02c', corsia: 3, tipi: { 6: 'rettangolo' } },
-    { id: 'rallentamenti', nome: 'Rallentamenti', riga: 'rallentam.', colore: '#ff7f0e', corsia: -1,
-      tipi: { 2: 'fine', 3: 'inizio', 4: 'triangolo', 5: 'punto' } },
-    { id: 'cartelli', nome: 'Cartelli', riga: 'cartelli', colore: '#9467bd', corsia: -2, tipi: { 14: 'cartello' } },
-    { id: 'montagna', nome: 'Marche di montagna', riga: 'montagna', colore: '#8c564b', corsia: -3, tipi: { 11: 'triangolo-giu' } },
-    { id: 'altri', nome: 'Celle di altro tipo', riga: 'altri', colore: '#7f7f7f', corsia: 4, tipi: {} }
-  ];
-  // Drawn lines that can be hidden too.
+  // The kinds of object come with each drawing, from the tool's table of
+  // cell types: each with its toggle, its colour, its shape by cell type,
+  // and its lane: how far from the track its symbols stand in the plan (in
+  // lanes, right of the direction of travel when positive), so that objects
+  // of different kinds on one place never cover each other. The last kind
+  // takes every type no other does. Drawn lines can be hidden too; the
+  // slowdowns' stretches take their kind's colour.
   var STRATI = [
     { id: 'pendenza', nome: 'Pendenza (per mille)', colore: '#8c564b' },
     { id: 'velocita', nome: "Limite di velocita' (km/h)", colore: '#1f77b4' },
-    { id: 'tratti-rallentati', nome: 'Tratti rallentati', colore: '#ff7f0e' }
+    { id: 'tratti-rallentati', nome: 'Tratti rallentati', genere: 'rallentamenti' }
   ];
   var CORSIA_PX = 9;          // between lanes in the plan
   var VICINI_PX = 22;         // symbols of a kind closer than this are grouped, with room for the count
@@ -102,11 +93,11 @@
 
   // ---- The drawing's data -----------------------------------------------
 
-  function genereDelTipo(tipo) {
-    for (var i = 0; i < GENERI.length - 1; i++) {
-      if (GENERI[i].tipi[tipo]) { return GENERI[i]; }
+  function genereDelTipo(generi, tipo) {
+    for (var i = 0; i < generi.length - 1; i++) {
+      if (generi[i].tipi[tipo]) { return generi[i]; }
     }
-    return GENERI[GENERI.length - 1];
+    return generi[generi.length - 1];
   }
 
   // The plan's runs of points back from their differences, with a box
@@ -139,18 +130,18 @@
 
   function leggiDisegno(d) {
     var celle = d.profilo.length;
+    var generi = d.generi;
     var oggetti = d.oggetti.map(function (o) {
-      return { cella: o[0], tipo: o[1], dato1: o[2], metro: o[0] * d.metri_cella, genere: genereDelTipo(o[1]) };
+      return { cella: o[0], tipo: o[1], dato1: o[2], metro: o[0] * d.metri_cella, genere: genereDelTipo(generi, o[1]) };
     });
-    // A slowdown runs from its start cell to the first end cell after it.
-    var rallentamenti = [];
-    oggetti.forEach(function (o, i) {
-      if (o.tipo !== 3) { return; }
-      var fine = celle - 1;
-      for (var j = i + 1; j < oggetti.length; j++) {
-        if (oggetti[j].tipo === 2) { fine = oggetti[j].cella; break; }
-      }
-      rallentamenti.push({ da: o.metro, a: fine * d.metri_cella, velocita: o.dato1 });
+    var strati = STRATI.map(function (strato) {
+      var genere = strato.genere && generi.find(function (g) { return g.id === strato.genere; });
+      return { id: strato.id, nome: strato.nome, colore: genere ? genere.colore : strato.colore };
+    });
+    // Each slowdown from its start cell to its end cell, as the tool pairs
+    // them; one given a negative length ends before it starts.
+    var rallentamenti = d.rallentamenti.map(function (r) {
+      return { da: Math.min(r[0], r[1]) * d.metri_cella, a: Math.max(r[0], r[1]) * d.metri_cella, velocita: r[2] };
     });
     var pMin = 0, pMax = 0, vMax = 0;
     d.pendenza.forEach(function (g) { if (g !== null) { pMin = Math.min(pMin, g); pMax = Math.max(pMax, g); } });
@@ -166,6 +157,10 @@
       // The line's end as the table gives it; past it lies the margin of
       // cells that every compiled line carries.
       lunghezza: d.lunghezza > 0 && d.lunghezza < totale ? d.lunghezza : totale,
+      generi: generi,
+      strati: strati,
+      coloreRallentati: strati.find(function (s) { return s.id === 'tratti-rallentati'; }).colore,
+      tipiConVoce: d.tipi_con_voce,
       oggetti: oggetti,
       rallentamenti: rallentamenti,
       stazioni: d.stazioni,
@@ -449,7 +444,7 @@
       'stroke-width': 2.4, 'stroke-linejoin': 'round', id: 'linea-piano' }, strato);
     if (mostra['tratti-rallentati']) {
       D.rallentamenti.forEach(function (r) {
-        elemento('path', { d: percorsoPiano(r.da, r.a, g, v0, v1, salto), fill: 'none', stroke: '#ff7f0e',
+        elemento('path', { d: percorsoPiano(r.da, r.a, g, v0, v1, salto), fill: 'none', stroke: D.coloreRallentati,
           'stroke-width': 7, 'stroke-opacity': 0.6 }, strato);
       });
     }
@@ -515,7 +510,7 @@
   function simboliPiano(g, v0, v1) {
     var strato = elemento('g', { id: 'simboli-piano' }, piano);
     var lungo = function (m) { return m * vista.scala; };
-    GENERI.forEach(function (genere) {
+    D.generi.forEach(function (genere) {
       if (!mostra[genere.id]) { return; }
       gruppi(genere, -Infinity, Infinity, lungo).forEach(function (gruppo) {
         var p = puntoDelMetro(gruppo[0].metro);
@@ -572,7 +567,7 @@
 
   function geometriaGrafico() {
     var g = dimensioni(grafico);
-    var righe = GENERI.filter(function (genere) {
+    var righe = D.generi.filter(function (genere) {
       return mostra[genere.id] && D.oggetti.some(function (o) { return o.genere === genere; });
     });
     var sotto = 34 + righe.length * RIGA_PX + 6;
@@ -694,7 +689,7 @@
       D.rallentamenti.forEach(function (r) {
         if (r.a < vista.a || r.da > vista.b) { return; }
         var x0 = area.xDi(r.da), x1 = Math.max(area.xDi(r.a), x0 + 2);
-        elemento('rect', { x: x0, y: area.y0, width: x1 - x0, height: area.h, fill: '#ff7f0e', 'fill-opacity': 0.15 }, dentro);
+        elemento('rect', { x: x0, y: area.y0, width: x1 - x0, height: area.h, fill: D.coloreRallentati, 'fill-opacity': 0.15 }, dentro);
       });
     }
     if (mostra.pendenza) {
@@ -711,7 +706,7 @@
       D.rallentamenti.forEach(function (r) {
         if (r.a < vista.a || r.da > vista.b) { return; }
         elemento('line', { x1: area.xDi(r.da), y1: area.yV(r.velocita), x2: area.xDi(r.a), y2: area.yV(r.velocita),
-          stroke: '#ff7f0e', 'stroke-width': 2.5, 'stroke-dasharray': '5 3' }, dentro);
+          stroke: D.coloreRallentati, 'stroke-width': 2.5, 'stroke-dasharray': '5 3' }, dentro);
       });
     }
 
@@ -806,7 +801,7 @@
       t.rows[t.rows.length - 1].className = 'oggetto';
       pannello.appendChild(t);
       var o = D.oggetti.find(function (x) { return x.cella === c; });
-      if (o && (o.tipo === 10 || o.tipo === 14) && d.voci[o.dato1]) {
+      if (o && D.tipiConVoce.indexOf(o.tipo) >= 0 && d.voci[o.dato1]) {
         pannello.appendChild(html('h3', 'voce ' + o.dato1 + ' della tabella'));
         pannello.appendChild(tabellaCampi(d.voci[o.dato1]));
       }
@@ -957,9 +952,9 @@
   function costruisciInterruttori() {
     var contenitore = document.getElementById('interruttori');
     svuota(contenitore);
-    var voci = GENERI.filter(function (genere) {
+    var voci = D.generi.filter(function (genere) {
       return genere.id === 'stazioni' || D.oggetti.some(function (o) { return o.genere === genere; });
-    }).concat(STRATI);
+    }).concat(D.strati);
     voci.forEach(function (voce) {
       if (mostra[voce.id] === undefined) { mostra[voce.id] = true; }
       var etichetta = html('label');

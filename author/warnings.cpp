@@ -16,33 +16,7 @@ namespace scenario::autore {
 
 namespace {
 
-constexpr int commenti_generale = 10;  // comment fields passed over in a row, general section
-constexpr int commenti_altrove = 2;
 constexpr int32_t cella_riservata = 1;  // the compiled files' marker and check code
-
-// How a line's position becomes a cell: a point (signals, boards, slowdowns),
-// the start of a stretch (profile lines, code changes) or the end of one (a
-// "montagna" stretch's last cell, as a station zone's); and the metre each
-// rule maps back to a cell, the one an author would write for it.
-enum class Regola { punto, inizio_tratto, fine_tratto };
-
-int32_t cella_di(Regola regola, int32_t metri) {
-    switch (regola) {
-        case Regola::punto: return cella_punto(metri);
-        case Regola::inizio_tratto: return cella_tratto(metri);
-        case Regola::fine_tratto: return cella_stazione(metri);
-    }
-    return 0;
-}
-
-int32_t metro_di(Regola regola, int32_t cella) {
-    switch (regola) {
-        case Regola::punto: return codifica::metro_punto(cella);
-        case Regola::inizio_tratto: return codifica::metro_tratto(cella);
-        case Regola::fine_tratto: return codifica::fine_stazione(cella);
-    }
-    return 0;
-}
 
 std::string_view senza_spazi(std::string_view testo) {
     const auto inizio = testo.find_first_not_of(' ');
@@ -199,8 +173,8 @@ private:
     void non_letta(const CampoLetto& campo);
     void controlla(const ParolaChiave& parola, const CampoLetto& chiave,
                    const std::vector<CampoLetto>& valori);
-    void in_cella(const CampoLetto& posizione, std::string_view cosa, Regola regola);
-    void nella_cella(PuntoTesto punto, std::string_view cosa, int64_t metri, Regola regola);
+    void in_cella(const CampoLetto& posizione, std::string_view cosa, RegolaCella regola);
+    void nella_cella(PuntoTesto punto, std::string_view cosa, int64_t metri, RegolaCella regola);
     void fine_del_rallentamento(const std::vector<CampoLetto>& valori);
     void segni_del_segnale(const CampoLetto& posizione);
     void velocita_dei_cartelli(const ParolaChiave& parola, const std::vector<CampoLetto>& valori);
@@ -270,7 +244,7 @@ std::size_t Giudice::chiave(std::size_t i) {
         return i + 1;
     }
     const bool vuoto = senza_spazi(campo.byte).empty();
-    const int limite = stato_ == Stato::generale ? commenti_generale : commenti_altrove;
+    const int limite = stato_ == Stato::generale ? commenti_di_fila_generale : commenti_di_fila;
     if (commenti_prima >= limite && contiene_esatto(campo.byte, "-")) {
         avvisa(Avviso::terzo_commento, campo.punto,
                citato(campo.byte) + " viene dopo " + std::to_string(limite) +
@@ -490,7 +464,7 @@ void Giudice::conservato(const CampoLetto& campo, std::string_view cosa, int64_t
 // A position the compiler takes to its cell: one the rule maps to another
 // metre gives the simulator that metre's cell; an object on cell 1 lies where
 // the compiled files keep their marker and check code.
-void Giudice::in_cella(const CampoLetto& posizione, std::string_view cosa, Regola regola) {
+void Giudice::in_cella(const CampoLetto& posizione, std::string_view cosa, RegolaCella regola) {
     const auto metri = static_cast<int32_t>(posizione.valore);
     if (cella_di(regola, metri) != cella_riservata) {
         nella_cella(posizione.punto, cosa, metri, regola);
@@ -504,17 +478,17 @@ void Giudice::in_cella(const CampoLetto& posizione, std::string_view cosa, Regol
            std::string(cosa) + letto +
                " sta sulla cella 1, dove i file compilati scrivono il contrassegno e il codice di "
                "controllo: la prima posizione libera e' " +
-               std::to_string(metro_di(regola, cella_riservata + 1)) + " m");
+               std::to_string(codifica::metro_di(regola, cella_riservata + 1)) + " m");
 }
 
 // A position the rule maps to another metre gives the simulator that
 // metre's cell.
-void Giudice::nella_cella(PuntoTesto punto, std::string_view cosa, int64_t metri, Regola regola) {
+void Giudice::nella_cella(PuntoTesto punto, std::string_view cosa, int64_t metri, RegolaCella regola) {
     if (metri < std::numeric_limits<int32_t>::min() || metri > std::numeric_limits<int32_t>::max()) {
         return;  // beyond any line: an error of its own
     }
     const int32_t cella = cella_di(regola, static_cast<int32_t>(metri));
-    const int32_t metro = metro_di(regola, cella);
+    const int32_t metro = codifica::metro_di(regola, cella);
     if (cella >= 0 && metro != metri) {
         avvisa(Avviso::arrotondato, punto,
                std::string(cosa) + " a " + std::to_string(metri) + " m va nella cella " +
@@ -529,7 +503,7 @@ void Giudice::fine_del_rallentamento(const std::vector<CampoLetto>& valori) {
         return;  // told at the start, which moves the end with it
     }
     nella_cella(valori[lunghezza].punto, "la fine del rallentamento",
-                valori[0].valore + valori[lunghezza].valore, Regola::punto);
+                valori[0].valore + valori[lunghezza].valore, RegolaCella::punto);
 }
 
 // A signal's approach marks go 2, 4, 6 and 8 cells before it: those that
@@ -689,7 +663,7 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
     const std::string_view nome = parola.scritta;
     if (nome == "pendenza") {
         in_ordine(parola, valori[0]);
-        nella_cella(valori[0].punto, "la pendenza", v(0), Regola::inizio_tratto);
+        nella_cella(valori[0].punto, "la pendenza", v(0), RegolaCella::inizio_tratto);
         conservato(valori[1], "pendenza", v(1), codifica::gradiente(codifica::pendenza(v(1))));
     } else if (nome == "curvad1") {
         senso_della_curva(chiave);
@@ -705,18 +679,19 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
         fine_curva_ = std::max(fine_curva_.value_or(v(0)), v(0) + v(1));
     } else if (nome == "montagna") {
         in_ordine(parola, valori[0]);
-        nella_cella(valori[0].punto, "l'inizio del tratto", v(0), Regola::inizio_tratto);
-        nella_cella(valori[1].punto, "la fine del tratto", v(1), Regola::fine_tratto);
-        const int64_t tipo = v(2) > 10 ? v(2) - 10 : v(2);
-        conservato(valori[2], "tipo di montagna", tipo, codifica::montagna(v32(2)).valore);
+        nella_cella(valori[0].punto, "l'inizio del tratto", v(0), RegolaCella::inizio_tratto);
+        nella_cella(valori[1].punto, "la fine del tratto", v(1), RegolaCella::fine_tratto);
+        conservato(valori[2], "tipo di montagna", codifica::tipo_senza_marche(v(2)),
+                   codifica::montagna(v32(2)).valore);
     } else if (nome == "indicatori_vmax") {
-        in_cella(valori[0], "la coppia di indicatori", Regola::punto);
+        in_cella(valori[0], "la coppia di indicatori", RegolaCella::punto);
         velocita_dei_cartelli(parola, valori);
-        cifra(parola, valori, 4, 8, 10, "strisce a sinistra x 10 + a destra");
-        conservato(valori[4], "strisce a sinistra x 10 + a destra", v(4) * 10 + v(8), codifica::strisce(v32(4), v32(8)));
+        cifra(parola, valori, 4, 8, codifica::base_coppia, "strisce a sinistra x 10 + a destra");
+        conservato(valori[4], "strisce a sinistra x 10 + a destra", codifica::coppia_intera(v(4), v(8)),
+                   codifica::strisce(v32(4), v32(8)));
     } else if (nome == "velocita" || nome == "aderenza") {
         in_ordine(parola, valori[0]);
-        nella_cella(valori[0].punto, nome == "velocita" ? "il limite" : "l'aderenza", v(0), Regola::inizio_tratto);
+        nella_cella(valori[0].punto, nome == "velocita" ? "il limite" : "l'aderenza", v(0), RegolaCella::inizio_tratto);
         if (nome == "aderenza") {
             conservato(valori[1], "aderenza", v(1), codifica::byte_basso(v(1)));
         } else if (const auto quinto = codifica::velocita(v32(1));
@@ -727,46 +702,46 @@ void Giudice::controlla(const ParolaChiave& parola, const CampoLetto& chiave,
                        std::to_string(codifica::limite(*quinto)) + " km/h");
         }
     } else if (nome == "segnale") {
-        in_cella(valori[0], "il segnale", Regola::punto);
+        in_cella(valori[0], "il segnale", RegolaCella::punto);
         segni_del_segnale(valori[0]);
         for (std::size_t k = 2; k <= 4; ++k) {
-            cifra(parola, valori, k, k + 5, 10, std::string(parola.campi[k].nome) + " x 10 + " +
+            cifra(parola, valori, k, k + 5, codifica::base_coppia, std::string(parola.campi[k].nome) + " x 10 + " +
                                                     std::string(parola.campi[k + 5].nome));
         }
-        cifra(parola, valori, 1, 6, 3, "sx x 3 + dx");
+        cifra(parola, valori, 1, 6, codifica::base_lati, "sx x 3 + dx");
         const int32_t sx = v32(1);
         const int32_t dx = v32(6);
         constexpr std::array<std::string_view, 3> coppie{"s1 x 10 + d1", "s2 x 10 + d2",
                                                          "s3 x 10 + d3"};
         for (std::size_t k = 2; k <= 4; ++k) {
-            conservato(valori[k], coppie[k - 2], v(k) * 10 + v(k + 5),
+            conservato(valori[k], coppie[k - 2], codifica::coppia_intera(v(k), v(k + 5)),
                        codifica::coppia_segnale(v32(k), v32(k + 5)));
         }
-        conservato(valori[5], "rapp x 10 + sx x 3 + dx", v(5) * 10 + v(1) * 3 + v(6),
+        const int64_t lati = codifica::lati_interi(v(1), v(6));
+        conservato(valori[5], "rapp x 10 + sx x 3 + dx", codifica::coppia_intera(v(5), lati),
                    codifica::dato4_segnale(v32(5), sx, dx));
-        const int64_t marca = (v(1) * 3 + v(6)) * 10 + codifica::marche_per_segnale;
-        conservato(valori[1], "segno di avvicinamento (sx x 3 + dx) x 10 + 4", marca,
+        conservato(valori[1], "segno di avvicinamento (sx x 3 + dx) x 10 + 4",
+                   codifica::coppia_intera(lati, codifica::marche_per_segnale),
                    codifica::preavviso_segnale(codifica::lati_segnale(sx, dx),
                                                codifica::marche_per_segnale));
         if (sx == 2) {
-            const int64_t tempo = v(10) >= 1 && v(10) <= 100 ? 101 : v(10);
-            conservato(valori[10], "tempo", tempo, codifica::tempo_segnale(sx, v32(10)));
+            conservato(valori[10], "tempo", codifica::tempo_preso(v(10)), codifica::tempo_segnale(sx, v32(10)));
         }
     } else if (nome == "rallentamento") {
-        in_cella(valori[0], "il rallentamento", Regola::punto);
+        in_cella(valori[0], "il rallentamento", RegolaCella::punto);
         fine_del_rallentamento(valori);
         conservato(valori[1], "velocita'", v(1), codifica::basso16(v(1)));
         conservato(valori[3], "f_tt", v(3), codifica::basso16(v(3)));
         conservato(valori[5], "seconda velocita'", v(5), codifica::basso16(v(5)));
     } else if (nome == "cartello_indicatore") {
-        in_cella(valori[0], "il cartello indicatore", Regola::punto);
+        in_cella(valori[0], "il cartello indicatore", RegolaCella::punto);
     } else if (nome == "orologio") {
         ora_del_giorno(valori, 0, false);
     } else if (nome == "stazione") {
         constexpr std::size_t ore = 13;
         ora_del_giorno(valori, ore, true);
     } else if (nome == "abbattimento") {
-        in_cella(valori[0], v(1) > 0 ? "il cambio di codice" : "il taglio di codice", Regola::inizio_tratto);
+        in_cella(valori[0], v(1) > 0 ? "il cambio di codice" : "il taglio di codice", RegolaCella::inizio_tratto);
         if (v(1) > 0) {
             conservato(valori[1], "codice", v(1), codifica::basso16(v(1)));
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/code_change_pass.h"
+#include "compiler/placement.h"
 #include "compiler/track_model.h"
 #include "description/line_table.h"
 #include "description/scenario_content.h"
@@ -30,11 +31,11 @@ constexpr std::array<int32_t, 8> pendenze{0, 5, -4, 12, -10, 3, 25, -20};
 constexpr int32_t passo_stazioni = 1000;
 constexpr int32_t zona_stazione = 200;
 constexpr int32_t stazioni_massime = 78;
+constexpr int32_t tipo_stazione = 24;
 
 constexpr int32_t passo_rallentamenti = 5000;
 constexpr int32_t primo_rallentamento = 2500;
 constexpr int32_t lunghezza_rallentamento = 1000;
-constexpr int32_t anticipo_avviso = 1200;
 
 constexpr int32_t passo_segnali = 600;
 
@@ -50,7 +51,7 @@ public:
     explicit CellePrese(int32_t metri)
         : prese_(static_cast<std::size_t>(ultima_cella_per(metri)) + 1, false) {}
 
-    bool libere(std::initializer_list<int32_t> celle) const {
+    bool libere(const std::vector<int32_t>& celle) const {
         for (const int32_t i : celle) {
             if (i < 0 || i >= static_cast<int32_t>(prese_.size()) ||
                 prese_[static_cast<std::size_t>(i)]) {
@@ -59,7 +60,7 @@ public:
         }
         return true;
     }
-    void prendi(std::initializer_list<int32_t> celle) {
+    void prendi(const std::vector<int32_t>& celle) {
         for (const int32_t i : celle) {
             prese_[static_cast<std::size_t>(i)] = true;
         }
@@ -121,12 +122,13 @@ void aggiungi_stazioni(int32_t metri, CellePrese& prese, std::vector<std::string
     for (int32_t k = 1; k <= stazioni_massime && k * passo_stazioni <= metri; ++k) {
         const int32_t posizione = k * passo_stazioni;
         // Type 24: a stop cell at the zone's end and approach marks before it.
-        const int32_t fermata = cella_stazione(posizione + zona_stazione / 2);
+        const int32_t fermata = cella_stazione(static_cast<int32_t>(
+            codifica::zona_stazione(tipo_stazione, posizione, zona_stazione, 0).fine));
         if (!prese.libere({fermata})) {
             throw std::logic_error("station stop cell taken at " + numero(posizione));
         }
         prese.prendi({fermata});
-        righe.push_back("stazione,  " + numero(posizione) + ", 24,  " + numero(zona_stazione) +
+        righe.push_back("stazione,  " + numero(posizione) + ", " + numero(tipo_stazione) + ",  " + numero(zona_stazione) +
                         ",  0, 0, 0,  0,0,0,  0,0,0,    0,   0, 0, 0, FERMATA " + numero(k));
         ++g.stazioni;
     }
@@ -139,11 +141,11 @@ void aggiungi_rallentamenti(int32_t metri, CellePrese& prese, std::vector<std::s
          x0 += passo_rallentamenti) {
         for (int32_t x = x0; x < x0 + spostamenti_massimi * spostamento; x += spostamento) {
             // Warning board, its four approach cells, start and end.
-            const int32_t avviso = cella_punto(x - anticipo_avviso);
-            const int32_t p = cella_tratto(x - anticipo_avviso);
-            const int32_t inizio = cella_punto(x);
-            const int32_t fine = cella_punto(x + lunghezza_rallentamento);
-            const auto celle = {avviso, p, p - 1, p - 2, p - 3, inizio, fine};
+            const CelleRallentamento posate = celle_rallentamento(x, lunghezza_rallentamento, 1);
+            std::vector<int32_t> celle{posate.avviso, posate.inizio, posate.fine};
+            for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
+                celle.push_back(posate.preavviso - n);
+            }
             if (prese.libere(celle)) {
                 prese.prendi(celle);
                 righe.push_back("rallentamento,  " + numero(x) + ",    60,  " +
@@ -160,9 +162,13 @@ void aggiungi_segnali(int32_t metri, CellePrese& prese, std::vector<std::string>
     righe.emplace_back("[segnali]");
     for (int32_t s0 = passo_segnali; s0 <= metri; s0 += passo_segnali) {
         for (int32_t s = s0; s < s0 + spostamenti_massimi * spostamento; s += spostamento) {
-            // The two cells before a signal stay free for its code change.
+            // The cells before a signal that take its code change stay free.
             const int32_t i = cella_punto(s);
-            if (prese.libere({i, i - 1, i - 2})) {
+            std::vector<int32_t> celle{i};
+            for (int32_t n = 1; n <= celle_prima_del_segnale; ++n) {
+                celle.push_back(i - n);
+            }
+            if (prese.libere(celle)) {
                 prese.prendi({i});
                 righe.push_back("segnale,  " + numero(s) + ",   2, 4, 0,  0, 0,    2,  2,0,0, 0");
                 ++g.segnali;

@@ -341,7 +341,7 @@ void decompilatore(benchmark::State& state, const Descrizioni& d) {
 // them, and the decompiler makes its closest ones all the same.
 std::string montagna_a_ogni_cella(std::string_view byte) {
     constexpr int32_t valori = 10;
-    constexpr std::size_t ritmo_marche = 4;
+    constexpr auto ritmo_marche = static_cast<std::size_t>(codifica::passo_marche_montagna);
     Modello modello;
     modello.celle = celle_dai_byte(byte);
     for (std::size_t k = 0; k < modello.celle.size(); ++k) {

@@ -13,8 +13,6 @@ constexpr int32_t passo_cambi = 8;
 constexpr int32_t ritorno_avviso = 20;
 constexpr int32_t primo_segnale_cercato = 3;
 constexpr int32_t celle_dopo_la_fine = 12;
-// A signal's code change goes on one of the cells this far before it.
-constexpr int32_t celle_prima_del_segnale = 2;
 // The look-back windows before a slowdown start: each from `vicina` cells
 // before it to `larghezza_finestra` cells further back.
 constexpr std::array<int32_t, 3> finestre_inizio{5, 11, 18};
@@ -62,6 +60,27 @@ bool abbassa_cambio(Esame& esame, int32_t indice) {
     return true;
 }
 
+// A code change on the first free one of the cells just before the signal
+// on cell `segnale`.
+bool cambio_prima_del_segnale(Esame& esame, int32_t segnale, int32_t causa) {
+    for (int32_t n = 1; n <= celle_prima_del_segnale; ++n) {
+        if (prova_cambio(esame, segnale - n, causa)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first code change among the cells just before the signal, lowered.
+bool abbassa_prima_del_segnale(Esame& esame, int32_t segnale) {
+    for (int32_t n = 1; n <= celle_prima_del_segnale; ++n) {
+        if (abbassa_cambio(esame, segnale - n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void registra(Modello& modello, int32_t codice_errore, int32_t indice) {
     registra_errore(modello, codice_errore, codifica::metro_tratto(indice));
 }
@@ -73,15 +92,14 @@ int32_t primo_segnale_prima_dell_avviso(int32_t avviso) {
 }
 
 // Every signal up to 20 cells before a warning board (never below cell 3)
-// needs a code change on one of the two cells before it.
+// needs a code change on one of the cells just before it.
 void segnali_prima_dell_avviso(Esame& esame, int32_t avviso) {
     for (int32_t d = avviso - 1; d >= primo_segnale_prima_dell_avviso(avviso); --d) {
         if (!ha_tipo(esame.modello, d, tipo_cella::segnale)) {
             continue;
         }
         // Both free tests come before either code-change test.
-        if (!(prova_cambio(esame, d - 1, d) || prova_cambio(esame, d - 2, d) ||
-              abbassa_cambio(esame, d - 1) || abbassa_cambio(esame, d - 2))) {
+        if (!(cambio_prima_del_segnale(esame, d, d) || abbassa_prima_del_segnale(esame, d))) {
             registra(esame.modello, codice::segnale_senza_cambio, d);
         }
     }
@@ -133,11 +151,11 @@ std::optional<int32_t> percorri_rallentamento(Esame& esame, int32_t inizio, bool
 }
 
 // The first signal among the end cell and the 12 after it needs a code
-// change on one of the two cells before it; the error names the end cell.
+// change on one of the cells just before it; the error names the end cell.
 void cambio_dopo_la_fine(Esame& esame, int32_t fine) {
     for (int32_t s = fine; s <= fine + celle_dopo_la_fine && s <= esame.modello.ultima_cella(); ++s) {
         if (ha_tipo(esame.modello, s, tipo_cella::segnale)) {
-            if (!(prova_cambio(esame, s - 1, fine) || prova_cambio(esame, s - 2, fine))) {
+            if (!cambio_prima_del_segnale(esame, s, fine)) {
                 registra(esame.modello, codice::rallentamento_senza_cambio, fine);
             }
             return;

@@ -260,7 +260,7 @@ struct Tratto {
 };
 
 // A stretch with markers marks every fourth of its cells.
-constexpr int32_t passo_marche = 4;
+constexpr int32_t passo_marche = codifica::passo_marche_montagna;
 // Its first fourth cell, from its start.
 constexpr int32_t prima_quarta = passo_marche - 1;
 
@@ -353,7 +353,7 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Marche
         // written after it.
         const bool da_prima = s == a && prima - prima_quarta < a && prima - prima_quarta >= 0 &&
                               std::all_of(celle.begin() + prima - prima_quarta, celle.begin() + a,
-                                          [](const Cella& c) { return c.montagna == 3; });
+                                          [](const Cella& c) { return c.montagna == codifica::tipo_unito; });
         const int32_t inizio = da_prima ? prima - prima_quarta : s;
         // It ends at the first cell off its rhythm, or earlier, where the
         // next stretch with markers must begin.
@@ -371,7 +371,7 @@ std::vector<Tratto> tratti_in_fila(const std::vector<Cella>& celle, const Marche
         }
         tratti.push_back({inizio, e, true});
         if (da_prima) {
-            tratti.push_back({inizio, a - 1, false, uint8_t{3}});
+            tratti.push_back({inizio, a - 1, false, codifica::byte_basso(codifica::tipo_unito)});
         }
         s = e + 1;
     }
@@ -517,15 +517,15 @@ void montagne(const std::vector<Cella>& celle, Righe& righe) {
             // with the type of the stretch it continues, as the scenario's
             // own lines are. One that must keep another type is preceded by
             // an empty stretch far behind, which covers no cell.
-            bool unito = fine_precedente && int64_t{inizio} - *fine_precedente <= 150;
-            if (unito && valore != 3) {
+            bool unito = fine_precedente && codifica::unito_al_precedente(inizio, *fine_precedente);
+            if (unito && valore != codifica::tipo_unito) {
                 righe.push_back(riga::montagna(0, -lunghezza_massima, 0));
                 unito = false;
             }
             if (!unito) {
                 tipo_del_tratto = valore;
             }
-            const bool tipo_comune = tipo_del_tratto >= 1 && tipo_del_tratto <= 10;
+            const bool tipo_comune = tipo_del_tratto >= 1 && !codifica::chiede_marche(tipo_del_tratto);
             const uint8_t scritto = unito && !tipo_comune ? valore : tipo_del_tratto;
             righe.push_back(riga::montagna(inizio, fine, codifica::tipo_montagna(scritto, t.marche)));
             fine_precedente = fine;
@@ -546,7 +546,7 @@ bool con_resti(const Cella& c) {
 template <typename Fai>
 void per_ogni_marca(const std::vector<Cella>& celle, std::size_t k, int32_t lati, Fai fai) {
     for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-        const auto marca = static_cast<std::ptrdiff_t>(k) - 2 * b;
+        const std::ptrdiff_t marca = codifica::cella_marca_segnale(indice(k), b);
         if (marca >= 0 && celle[static_cast<std::size_t>(marca)].preavviso ==
                               codifica::preavviso_segnale(static_cast<uint32_t>(lati), b)) {
             fai(marca);
@@ -721,7 +721,7 @@ riga::CampiStazione campi_stazione(const Voce& v, int32_t k) {
     s.opzione3 = v.opzione3;
     const int64_t posizione = v.posizione;
     // The zone: types 5 to 8 reach back the zone length, the others half of it.
-    if (v.tipo >= 5 && v.tipo <= 8) {
+    if (codifica::zona_intera(v.tipo)) {
         s.lunghezza = in_32(posizione - v.inizio);
     } else {
         s.lunghezza = in_32(2 * (posizione - v.inizio));
@@ -768,7 +768,7 @@ std::vector<Voce> voci_stazioni(const std::vector<Cella>& celle, const Tabella& 
 std::map<int32_t, uint8_t> marche_delle_stazioni(const std::vector<Voce>& stazioni) {
     std::map<int32_t, uint8_t> marche;
     for (const Voce& v : stazioni) {
-        if (v.tipo < 25 && v.tipo != 5 && v.tipo != 6) {
+        if (codifica::stazione_con_marche(v.tipo)) {
             for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
                 if (const auto cella = cella_prima_della_fermata(v.fine, j)) {
                     marche[*cella] = codifica::preavviso_fermata(j);
@@ -781,34 +781,11 @@ std::map<int32_t, uint8_t> marche_delle_stazioni(const std::vector<Voce>& stazio
 
 // ---- slowdowns and signals ------------------------------------------------------------
 
-bool stessi_valori(const Cella& a, const Cella& b) {
-    return a.dato1 == b.dato1 && a.dato2 == b.dato2 && a.dato3 == b.dato3;
-}
-
 void rallentamenti(const std::vector<Cella>& celle, Righe& righe) {
-    std::set<std::size_t> fini_prese;
-    for (std::size_t s = 0; s < celle.size(); ++s) {
-        const Cella& inizio = celle[s];
-        if (inizio.tipo != tipo_cella::inizio_rallentamento) {
-            continue;
-        }
-        // Its end: the first free end cell after it with its values, or,
-        // for a slowdown given a negative length, the last before it; none
-        // when both fell on one cell, which then ends as the start.
-        const auto sua_fine = [&](std::size_t j) {
-            return celle[j].tipo == tipo_cella::fine_rallentamento &&
-                   stessi_valori(celle[j], inizio) && !fini_prese.contains(j);
-        };
-        std::size_t e = s;
-        for (std::size_t j = s + 1; j < celle.size() && e == s; ++j) {
-            e = sua_fine(j) ? j : e;
-        }
-        for (std::size_t j = s; j-- > 0 && e == s;) {
-            e = sua_fine(j) ? j : e;
-        }
-        fini_prese.insert(e);
-        const int32_t x = metro_punto(indice(s));
-        const int32_t l = metro_tratto(indice(e) - indice(s));
+    for (const auto [s, e] : estensioni_rallentamenti(celle)) {
+        const Cella& inizio = celle[static_cast<std::size_t>(s)];
+        const int32_t x = metro_punto(s);
+        const int32_t l = metro_tratto(e - s);
         const CelleRallentamento attese = celle_rallentamento(x, l, 1);
         int32_t f_ta = attese.con_preavviso ? 1 : 0;
         for (int32_t n = 0; f_ta != 0 && n < preavvisi_rallentamento; ++n) {
@@ -899,7 +876,7 @@ std::vector<Segnale> in_ordine_di_marche(const std::vector<Cella>& celle,
         const std::array<int32_t, 11>& c = segnali[i].campi;
         const uint32_t lati = codifica::lati_segnale(c[1], c[6]);
         for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-            const int32_t marca = k - 2 * b;
+            const int32_t marca = codifica::cella_marca_segnale(k, b);
             if (marca >= 0) {
                 scrittori[marca].emplace_back(
                     i, celle[static_cast<std::size_t>(marca)].preavviso ==
@@ -995,7 +972,7 @@ void segnali(const std::vector<Cella>& celle, const std::map<int32_t, uint8_t>& 
         const uint32_t lati = codifica::lati_segnale(c[1], c[6]);
         bool coperto = segnale.sotto_fermata;
         for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-            const int32_t marca = indice(segnale.cella) - 2 * b;
+            const int32_t marca = codifica::cella_marca_segnale(indice(segnale.cella), b);
             const auto stazione = delle_stazioni.find(marca);
             coperto = coperto ||
                       (stazione != delle_stazioni.end() && marca >= 0 &&

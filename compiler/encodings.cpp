@@ -22,16 +22,8 @@ int32_t indice(double r) {
 
 constexpr double cella = metri_per_cella;
 
-// The packed fields keep the low bits of the value; the arithmetic is done
-// unsigned so that large inputs wrap instead of overflowing.
-uint32_t senza_segno(int32_t valore) {
-    return static_cast<uint32_t>(valore);
-}
-
-// a · 10 + b in 32-bit arithmetic that wraps.
-uint32_t decine(int32_t a, uint32_t b) {
-    return senza_segno(a) * 10u + b;
-}
+// The packed fields keep the low bits of the value, which the whole value
+// of 32-bit inputs gives in 64 bits without overflowing.
 
 }  // namespace
 
@@ -59,7 +51,25 @@ int32_t ultima_cella_per(int32_t lunghezza) {
     return indice((static_cast<double>(lunghezza) + metri_oltre_la_linea) / cella);
 }
 
+int32_t cella_di(RegolaCella regola, int32_t metri) {
+    switch (regola) {
+        case RegolaCella::punto: return cella_punto(metri);
+        case RegolaCella::inizio_tratto: return cella_tratto(metri);
+        case RegolaCella::fine_tratto: return cella_stazione(metri);
+    }
+    return 0;
+}
+
 namespace codifica {
+
+int32_t metro_di(RegolaCella regola, int32_t cella) {
+    switch (regola) {
+        case RegolaCella::punto: return metro_punto(cella);
+        case RegolaCella::inizio_tratto: return metro_tratto(cella);
+        case RegolaCella::fine_tratto: return fine_stazione(cella);
+    }
+    return 0;
+}
 
 std::optional<uint8_t> velocita(int32_t limite) {
     const double quinto = nearest(limite / 5.0);
@@ -70,40 +80,40 @@ std::optional<uint8_t> velocita(int32_t limite) {
 }
 
 int16_t coppia_segnale(int32_t s, int32_t d) {
-    return basso16(decine(s, senza_segno(d)));
+    return basso16(coppia_intera(s, d));
 }
 
 Montagna montagna(int32_t tipo) {
-    return {byte_basso(tipo_senza_marche(tipo)), tipo > 10};
+    return {byte_basso(tipo_senza_marche(tipo)), chiede_marche(tipo)};
 }
 
 int32_t tipo_montagna(uint8_t valore, bool marche) {
     if (marche) {
         // 0 with markers: 10 would ask for none, 266 keeps the same low byte.
-        return int32_t{valore} + 10 + (valore == 0 ? 256 : 0);
+        return int32_t{valore} + scarto_marche + (valore == 0 ? 256 : 0);
     }
     // A type above 10 would ask for markers: the same low byte from below.
-    return valore > 10 ? int32_t{valore} - 256 : valore;
+    return chiede_marche(valore) ? int32_t{valore} - 256 : valore;
 }
 
 Coppia coppia_segnale(int16_t dato) {
-    return {dato / 10, dato % 10};
+    return {dato / base_coppia, dato % base_coppia};
 }
 
 uint32_t lati_segnale(int32_t sx, int32_t dx) {
-    return senza_segno(sx) * 3u + senza_segno(dx);
+    return static_cast<uint32_t>(lati_interi(sx, dx));
 }
 
 Lati lati_segnale(int32_t lati) {
-    return {lati / 3, lati % 3};
+    return {lati / base_lati, lati % base_lati};
 }
 
 int16_t dato4_segnale(int32_t rapp, int32_t sx, int32_t dx) {
-    return basso16(decine(rapp, lati_segnale(sx, dx)));
+    return basso16(coppia_intera(rapp, lati_interi(sx, dx)));
 }
 
 Dato4 dato4_segnale(int16_t dato) {
-    return {dato / 10, dato % 10};
+    return {dato / base_coppia, dato % base_coppia};
 }
 
 uint8_t tempo_segnale(int32_t sx, int32_t tempo) {
@@ -116,11 +126,11 @@ int32_t tempo_segnale(uint8_t tempo) {
 }
 
 uint8_t preavviso_segnale(uint32_t lati, int32_t b) {
-    return static_cast<uint8_t>(lati * 10u + senza_segno(b));
+    return byte_basso(coppia_intera(lati, b));
 }
 
 Marca preavviso_segnale(uint8_t preavviso) {
-    return {preavviso / 10, preavviso % 10};
+    return {preavviso / base_coppia, preavviso % base_coppia};
 }
 
 std::optional<int32_t> preavviso_fermata(uint8_t preavviso) {
@@ -135,10 +145,10 @@ Zona zona_stazione(int32_t tipo, int32_t posizione, int32_t lunghezza, int32_t o
     constexpr int64_t oltre_la_fermata = 150;
     constexpr int64_t proroga_opzione3 = 50;
     const int64_t p = posizione;
-    if (tipo == 5 || tipo == 6) {
+    if (zona_a_fine_fissa(tipo)) {
         return {p - lunghezza, p + oltre_la_fermata};
     }
-    if (tipo == 7 || tipo == 8) {
+    if (zona_intera(tipo)) {
         return {p - lunghezza, p + lunghezza};
     }
     const double meta = lunghezza / 2.0;
@@ -175,11 +185,11 @@ Velocita indicatori(int16_t dato) {
 }
 
 int16_t strisce(int32_t sinistra, int32_t destra) {
-    return basso16(decine(sinistra, senza_segno(destra)));
+    return basso16(coppia_intera(sinistra, destra));
 }
 
 Strisce strisce(int16_t dato) {
-    return {dato / 10, dato % 10};
+    return {dato / base_coppia, dato % base_coppia};
 }
 
 void posto_valore(char* posto, const ValorePiano& valore) {

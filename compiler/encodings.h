@@ -27,6 +27,10 @@ double nearest(double r);
 // rules; each object says which it follows.
 
 inline constexpr int32_t metri_per_cella = 50;
+// Distances the descriptions must give in whole cells (repetition
+// distances, chainage references, station positions) are tested with an
+// exact remainder.
+constexpr bool multiplo_di_cella(int64_t metri) { return metri % metri_per_cella == 0; }
 // The cells and the plan go on this far past the end of the line.
 inline constexpr int32_t metri_oltre_la_linea = 7000;
 
@@ -41,6 +45,12 @@ std::optional<int32_t> cella_prima_della_fermata(int32_t fine, int32_t j);
 // N, the last cell index, for a line of `lunghezza` metres.
 int32_t ultima_cella_per(int32_t lunghezza);
 
+// The three rules by name: a point, the start of a stretch, the end of one
+// (a stretch's last cell is the one before its end point, as a station
+// zone's stop cell is).
+enum class RegolaCella : uint8_t { punto, inizio_tratto, fine_tratto };
+int32_t cella_di(RegolaCella regola, int32_t metri);
+
 namespace codifica {
 
 // The metre a description gives for something on cell `cella`: the one at
@@ -48,6 +58,7 @@ namespace codifica {
 constexpr int32_t metro_tratto(int32_t cella) { return cella * metri_per_cella; }
 constexpr int32_t metro_punto(int32_t cella) { return (cella - 1) * metri_per_cella; }
 constexpr int32_t fine_stazione(int32_t cella) { return (cella + 1) * metri_per_cella; }
+int32_t metro_di(RegolaCella regola, int32_t cella);
 
 // Metres of the plan for a line of `lunghezza` metres (0 to L + 7000), and
 // the line length back from them.
@@ -89,11 +100,36 @@ struct Montagna {
     bool operator==(const Montagna&) const = default;
 };
 Montagna montagna(int32_t tipo);
-// The stretch type a line's type stands for, markers or not.
-constexpr int32_t tipo_senza_marche(int32_t tipo) { return tipo > 10 ? tipo - 10 : tipo; }
+inline constexpr int32_t scarto_marche = 10;  // markers asked above it, and taken off
+// A stretch with markers lays one on every fourth of its cells that is empty.
+inline constexpr int32_t passo_marche_montagna = 4;
+// Whether a line's type asks for markers, and the stretch type it stands
+// for, markers or not; for a value as read or as an author wrote it.
+template <typename Intero>
+constexpr bool chiede_marche(Intero tipo) { return tipo > scarto_marche; }
+template <typename Intero>
+constexpr Intero tipo_senza_marche(Intero tipo) { return chiede_marche(tipo) ? tipo - scarto_marche : tipo; }
 int32_t tipo_montagna(uint8_t valore, bool marche);
 
+// A stretch that starts at most 150 m after the end of the stretch before
+// it, in the order of the lines, joins it and is laid as type 3, whatever
+// type its line gives.
+inline constexpr int32_t distanza_unione = 150;
+inline constexpr int32_t tipo_unito = 3;
+constexpr bool unito_al_precedente(int64_t inizio, int64_t fine_precedente) {
+    return inizio - fine_precedente <= distanza_unione;
+}
+
 // ---- signals ---------------------------------------------------------------------
+
+// Two values kept as one number: the first times 10 plus the second, as a
+// signal's aspect pairs, its `dato4`, its marks and the boards' stripes
+// keep them; here whole, before a cell keeps its low bits.
+inline constexpr int32_t base_coppia = 10;
+constexpr int64_t coppia_intera(int64_t alta, int64_t bassa) { return alta * base_coppia + bassa; }
+// The two sides of a signal, sx · 3 + dx, whole.
+inline constexpr int32_t base_lati = 3;
+constexpr int64_t lati_interi(int64_t sx, int64_t dx) { return sx * base_lati + dx; }
 
 // `dato1` to `dato3`: an aspect pair s · 10 + d. Unpacked as the tens and the
 // units of the value (both negative for a negative one).
@@ -128,13 +164,17 @@ Dato4 dato4_segnale(int16_t dato);
 // from 1 to 100 is kept as 101. Unpacked, a time that a signal with `sx` 2
 // keeps as the cell's value.
 uint8_t tempo_segnale(int32_t sx, int32_t tempo);
-// The time a signal line's `tempo` becomes: 1 to 100 is taken as 101.
-constexpr int32_t tempo_preso(int32_t tempo) { return tempo >= 1 && tempo <= 100 ? 101 : tempo; }
+// The time a signal line's `tempo` becomes: 1 to 100 is taken as 101; for
+// a value as read or as an author wrote it.
+template <typename Intero>
+constexpr Intero tempo_preso(Intero tempo) { return tempo >= 1 && tempo <= 100 ? 101 : tempo; }
 int32_t tempo_segnale(uint8_t tempo);
 
 // The approach marks of a signal, on the 2nd, 4th, 6th and 8th cells before
 // it: (sx · 3 + dx) · 10 + b, b = 1 to 4 going backwards.
 inline constexpr int32_t marche_per_segnale = 4;
+inline constexpr int32_t celle_tra_marche = 2;
+constexpr int32_t cella_marca_segnale(int32_t segnale, int32_t b) { return segnale - celle_tra_marche * b; }
 struct Marca {
     int32_t lati = 0;
     int32_t b = 0;
@@ -144,6 +184,21 @@ uint8_t preavviso_segnale(uint32_t lati, int32_t b);
 Marca preavviso_segnale(uint8_t preavviso);
 
 // ---- stations ---------------------------------------------------------------------
+
+// A station of a type below 25 gets a stop cell; one of 25 and above is only
+// in the table.
+inline constexpr int32_t primo_tipo_senza_celle = 25;
+constexpr bool stazione_con_celle(int32_t tipo) { return tipo < primo_tipo_senza_celle; }
+// Types 5 and 6: the zone ends a fixed distance after the position, and the
+// stop gets no approach marks.
+constexpr bool zona_a_fine_fissa(int32_t tipo) { return tipo == 5 || tipo == 6; }
+// Types 5 to 8: the zone reaches its whole length back from the position
+// (types 7 and 8 as far again after it), not half of it either side, and
+// `opzione3` neither moves its end nor stays in the table.
+constexpr bool zona_intera(int32_t tipo) { return tipo >= 5 && tipo <= 8; }
+constexpr bool stazione_con_marche(int32_t tipo) {
+    return stazione_con_celle(tipo) && !zona_a_fine_fissa(tipo);
+}
 
 // The approach marks of a station stop, 80 + j on the j-th cell before it
 // (j = 1 to 4); nothing for a value outside 81 to 84.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t primo_metro_libero = 2;  // metres 0 and 1 are the fixed start
 constexpr int32_t metro_massimo = 1000000;
-constexpr int dash_generale = 10;  // comment fields passed over in a row, general section
 
 struct LetturaLinea : LetturaFile {
     int32_t riempimento_pendenza = 0;
@@ -89,10 +88,10 @@ int32_t leggi_ripetizione(LetturaLinea& l) {
     Voce& voce = l.modello.tabella[voce::ripetizione];
     voce.inizio = l.campi.intero32();
     voce.fine = l.campi.intero32();
-    if (voce.inizio % 50 != 0) {
+    if (!multiplo_di_cella(voce.inizio)) {
         return codice::ripetizione_inizio_non_multipla;
     }
-    if (voce.fine % 50 != 0) {
+    if (!multiplo_di_cella(voce.fine)) {
         return codice::ripetizione_fine_non_multipla;
     }
     if (contiene_esatto(l.modello.riga, "4")) {
@@ -155,7 +154,7 @@ bool scorri_generale(LetturaLinea& l) {
         if (l.campi.fine()) {
             break;
         }
-        for (int i = 0; i < dash_generale; ++i) {
+        for (int i = 0; i < commenti_di_fila_generale; ++i) {
             if (contiene_esatto(m.riga, "-")) {
                 l.campi.segna_commento();
                 m.riga = l.campi.chiave();
@@ -491,16 +490,15 @@ void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo
     const auto n = static_cast<std::size_t>(modello.n_montagne);
     modello.montagna_inizio[n] = inizio;
     modello.montagna_fine[n] = fine;
-    // A stretch that starts close to the end of the one before it joins it.
-    if (n > 1 && int64_t{inizio} - modello.montagna_fine[n - 1] <= 150) {
-        tipo = 3;
+    if (n > 1 && codifica::unito_al_precedente(inizio, modello.montagna_fine[n - 1])) {
+        tipo = codifica::tipo_unito;
     }
     int32_t conta = 0;
     for (int32_t i = cella_tratto(inizio); i <= cella_stazione(fine); ++i) {
         Cella& cella = modello.celle.at(static_cast<std::size_t>(i));
         ++conta;
         cella.montagna = codifica::byte_basso(tipo);
-        if (con_marche && conta % 4 == 0 && cella.tipo == tipo_cella::vuota) {
+        if (con_marche && conta % codifica::passo_marche_montagna == 0 && cella.tipo == tipo_cella::vuota) {
             cella.tipo = tipo_cella::marca_montagna;
             annota_oggetto(modello, i, modello.sorgente.punto.riga);
         }

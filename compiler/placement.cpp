@@ -1,11 +1,19 @@
 #include "compiler/placement.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace scenario {
 
 namespace {
+
+// A slowdown that starts beyond this has a warning board this far before its start.
+constexpr int32_t avviso_oltre = 1500;
+constexpr int32_t anticipo_avviso = 1200;
 
 // A cell that does not exist is neither tested nor written.
 bool occupata(const Modello& modello, int32_t indice) {
@@ -20,7 +28,7 @@ Cella* cella(Modello& modello, int32_t indice) {
 
 CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta) {
     CelleRallentamento celle;
-    celle.con_avviso = x > 1500;
+    celle.con_avviso = x > avviso_oltre;
     celle.con_preavviso = celle.con_avviso && f_ta != 0;
     celle.inizio = cella_punto(x);
     // x + l may leave the 32-bit range; such an end lies far beyond any line
@@ -29,8 +37,8 @@ CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta) {
     celle.fine = cella_punto(static_cast<int32_t>(std::clamp<int64_t>(
         fine, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())));
     if (celle.con_avviso) {
-        celle.avviso = cella_punto(x - 1200);
-        celle.preavviso = cella_tratto(x - 1200);
+        celle.avviso = cella_punto(x - anticipo_avviso);
+        celle.preavviso = cella_tratto(x - anticipo_avviso);
     }
     return celle;
 }
@@ -58,9 +66,10 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
     // Near the origin the marks that would fall before cell 0 are dropped.
     const uint32_t lati = codifica::lati_segnale(sx, dx);
     for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
-        if (Cella* const segno = cella(modello, i - 2 * b)) {
+        const int32_t marca = codifica::cella_marca_segnale(i, b);
+        if (Cella* const segno = cella(modello, marca)) {
             segno->preavviso = codifica::preavviso_segnale(lati, b);
-            annota_preavviso(modello, i - 2 * b, modello.sorgente.punto.riga);
+            annota_preavviso(modello, marca, modello.sorgente.punto.riga);
         }
     }
 }
@@ -129,6 +138,40 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
             }
         }
     }
+}
+
+std::vector<EstensioneRallentamento> estensioni_rallentamenti(const std::vector<Cella>& celle) {
+    using Valori = std::tuple<int16_t, int16_t, int16_t>;
+    const auto valori = [](const Cella& c) { return Valori{c.dato1, c.dato2, c.dato3}; };
+    // The end cells no start has taken yet, by their values.
+    std::map<Valori, std::set<int32_t>> fini;
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        if (celle[k].tipo == tipo_cella::fine_rallentamento) {
+            fini[valori(celle[k])].insert(static_cast<int32_t>(k));
+        }
+    }
+    std::vector<EstensioneRallentamento> estensioni;
+    for (std::size_t k = 0; k < celle.size(); ++k) {
+        if (celle[k].tipo != tipo_cella::inizio_rallentamento) {
+            continue;
+        }
+        const auto s = static_cast<int32_t>(k);
+        int32_t e = s;
+        if (const auto stesse = fini.find(valori(celle[k])); stesse != fini.end()) {
+            std::set<int32_t>& libere = stesse->second;
+            auto presa = libere.upper_bound(s);
+            if (presa == libere.end()) {
+                presa = libere.lower_bound(s);
+                presa = presa == libere.begin() ? libere.end() : std::prev(presa);
+            }
+            if (presa != libere.end()) {
+                e = *presa;
+                libere.erase(presa);
+            }
+        }
+        estensioni.push_back({s, e});
+    }
+    return estensioni;
 }
 
 bool segnale_nelle_celle(const Modello& modello, int32_t posizione) {

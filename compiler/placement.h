@@ -5,6 +5,7 @@
 // is recorded with the line's position, the one the reader reports with it.
 
 #include <cstdint>
+#include <vector>
 
 #include "compiler/track_model.h"
 
@@ -37,6 +38,25 @@ struct CelleRallentamento {
 };
 inline constexpr int32_t preavvisi_rallentamento = 4;
 CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta);
+
+// Where each slowdown of the cells runs, in the order of their start cells:
+// from its start cell to the first end cell after it with the same values
+// (`dato1` to `dato3`, which a slowdown's line writes into both) that no
+// earlier start took; or, for a slowdown given a negative length, the last
+// such end cell before it; or, when its start and end fell on one cell,
+// which then ends as the start, that cell alone. Their lines compile back
+// to the same cells. The first end cell after the start, whatever its
+// values, would take another slowdown's end wherever slowdowns nest or
+// overlap, none for a negative length, and the next one's for a slowdown of
+// one cell. Only among slowdowns of the same values can the cells not tell
+// which start overwrote its own end (a slowdown of one cell): there another
+// slowdown's end may be taken for it.
+struct EstensioneRallentamento {
+    int32_t inizio = 0;  // cells
+    int32_t fine = 0;
+    bool operator==(const EstensioneRallentamento&) const = default;
+};
+std::vector<EstensioneRallentamento> estensioni_rallentamenti(const std::vector<Cella>& celle);
 
 // The signal's own cell exists.
 bool segnale_nelle_celle(const Modello& modello, int32_t posizione);

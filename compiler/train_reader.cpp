@@ -15,7 +15,7 @@ namespace scenario {
 namespace {
 
 constexpr int32_t zona_con_opzione4 = 600;
-constexpr int32_t tipo_senza_celle = 25;  // stations of this type and above are only in the table
+constexpr int32_t passo_zona = 100;  // a station's zone length is a multiple of this
 
 struct LetturaTreno : LetturaFile {
     int32_t prossimo_cartello = voce::primo_cartello;
@@ -162,14 +162,14 @@ void leggi_campi_stazione(LettoreCampi& campi, Voce& voce) {
 void calcola_zona(Voce& voce, int32_t lunghezza) {
     const codifica::Zona zona =
         codifica::zona_stazione(voce.tipo, voce.posizione, lunghezza, voce.opzione3);
-    if (voce.tipo == 5 || voce.tipo == 6) {
+    if (codifica::zona_a_fine_fissa(voce.tipo)) {
         voce.fine = in_32_bit(zona.fine);
         voce.inizio = in_32_bit(zona.inizio);
     } else {
         voce.inizio = in_32_bit(zona.inizio);
         voce.fine = in_32_bit(zona.fine);
     }
-    if (voce.tipo >= 5 && voce.tipo <= 8) {
+    if (codifica::zona_intera(voce.tipo)) {
         voce.opzione3 = 0;
     }
 }
@@ -188,12 +188,12 @@ Esito leggi_stazione(LetturaTreno& l) {
     if (!entro_linea(posizione, l.ultima(), margine_stazione)) {
         return l.fuori_linea(posizione);
     }
-    if (posizione % 50 != 0) {
+    if (!multiplo_di_cella(posizione)) {
         return l.interrompi(codice::stazione_non_multipla, posizione);
     }
     stazione.tipo = l.campi.intero8();
     const int32_t lunghezza = l.campi.intero32();
-    if (lunghezza % 100 != 0) {
+    if (lunghezza % passo_zona != 0) {
         return l.interrompi(codice::zona_non_multipla, posizione);
     }
     leggi_campi_stazione(l.campi, stazione);
@@ -206,12 +206,12 @@ Esito leggi_stazione(LetturaTreno& l) {
         stazione.opzione4 = 0;
     }
 
-    const bool con_celle = stazione.tipo < tipo_senza_celle;
+    const bool con_celle = codifica::stazione_con_celle(stazione.tipo);
     const std::optional<int32_t> fermata = cella_prima_della_fermata(stazione.fine, 0);
     if (con_celle && fermata && !cella_esiste(m, *fermata)) {
         return l.fuori_linea(posizione);
     }
-    if (con_celle && stazione.tipo != 5 && stazione.tipo != 6) {
+    if (codifica::stazione_con_marche(stazione.tipo)) {
         for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
             if (const auto marca = cella_prima_della_fermata(stazione.fine, j)) {
                 l.cella(*marca).preavviso = codifica::preavviso_fermata(j);
@@ -275,7 +275,7 @@ void chiudi_treno(LetturaTreno& l) {
     bool progressive_valide = true;
     for (int voce = voce::progressiva_1; voce <= voce::progressiva_3; ++voce) {
         const Voce& progressiva = l.modello.tabella[static_cast<std::size_t>(voce)];
-        if (progressiva.inizio % 50 != 0 || progressiva.fine % 50 != 0) {
+        if (!multiplo_di_cella(progressiva.inizio) || !multiplo_di_cella(progressiva.fine)) {
             progressive_valide = false;
         }
     }

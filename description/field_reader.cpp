@@ -255,12 +255,11 @@ int32_t LettoreCampi::intero32() {
 }
 
 bool campo_chiave(LettoreCampi& campi, std::string& riga) {
-    constexpr int commenti_saltati = 2;
     if (campi.fine()) {
         return false;
     }
     riga = campi.chiave();
-    for (int i = 0; i < commenti_saltati && !campi.fine(); ++i) {
+    for (int i = 0; i < commenti_di_fila && !campi.fine(); ++i) {
         if (contiene_esatto(riga, "-")) {
             campi.segna_commento();
             riga = campi.chiave();

@@ -184,9 +184,16 @@ private:
     TracciaLettura* traccia_ = nullptr;
 };
 
-// Reads the next keyword field into `riga`, passing over up to two comment
-// fields (fields with a "-") in a row; a third is taken as it is. False, with
-// the field not to be looked at, once the end of the file has been reached.
+// Comment fields (fields with a "-") that a reader passes over in a row
+// before it takes one as it is: two wherever a keyword is read, ten in the
+// line description's general section.
+inline constexpr int commenti_di_fila = 2;
+inline constexpr int commenti_di_fila_generale = 10;
+
+// Reads the next keyword field into `riga`, passing over up to
+// `commenti_di_fila` comment fields in a row; the next is taken as it is.
+// False, with the field not to be looked at, once the end of the file has
+// been reached.
 bool campo_chiave(LettoreCampi& campi, std::string& riga);
 
 // The field that closes the line description's general section: the next
