@@ -64,13 +64,19 @@ std::vector<ValoreCella> del_primo(const Cella& cella, const Tabella*) {
     return {{"", numero(cella.dato1)}};
 }
 
-// The boards' values as the cell keeps them: each pair of speeds as left ·
-// 20 + right / 5, the stripes as left · 10 + right.
+// The boards' values in the author's units: each pair of speeds, kept as
+// left · 20 + right / 5, as the left and right speeds in km/h, and the
+// stripes, kept as left · 10 + right, as the left and right counts.
 std::vector<ValoreCella> degli_indicatori(const Cella& cella, const Tabella*) {
-    return {{"", numero(cella.dato1)},
-            {"", numero(cella.dato2)},
-            {"", numero(cella.dato3)},
-            {"strisce", numero(cella.dato4)}};
+    const auto coppia = [](int16_t dato) {
+        const codifica::Velocita v = codifica::indicatori(dato);
+        return numero(v.sinistra) + "/" + numero(v.destra) + " km/h";
+    };
+    const codifica::Strisce strisce = codifica::strisce(cella.dato4);
+    return {{"a", coppia(cella.dato1)},
+            {"b", coppia(cella.dato2)},
+            {"c", coppia(cella.dato3)},
+            {"strisce", numero(strisce.sinistra) + "/" + numero(strisce.destra)}};
 }
 
 // The table entry that a station stop or a signboard names, with its name

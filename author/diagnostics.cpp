@@ -581,11 +581,10 @@ Diagnostica Costruttore::fatale(int32_t codice_fatale) const {
         const std::string riga_scritta = "'" + std::string(chiave->parola().scritta) + "' a " +
                                          numero(letta.valore(*chiave, 0)) + " m";
         const auto posate = celle_della_riga(letta, *chiave);
-        if (std::find(posate.begin(), posate.end(), cella_1) != posate.end()) {
-            const bool tratto = chiave->parola().scritta == "abbattimento";
-            const int32_t libera = tratto ? codifica::metro_tratto(cella_1 + 1) : codifica::metro_punto(cella_1 + 1);
+        const std::optional<RegolaCella> regola = tipo_oggetto(tipo).regola;
+        if (regola && std::find(posate.begin(), posate.end(), cella_1) != posate.end()) {
             messaggio += ": " + riga_scritta + " vi mette " + oggetto + "; la prima posizione libera e' " +
-                         numero(libera) + " m";
+                         numero(codifica::metro_di(*regola, cella_1 + 1)) + " m";
         } else {
             messaggio += ": " + oggetto + " vi e' messo per " + riga_scritta;
         }

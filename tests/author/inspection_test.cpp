@@ -440,7 +440,9 @@ TEST_F(LineaBreve, ProfileGivesEachObjectsPositionAndMarksTheEndOfTheLine) {
         {2, "2,0.100,100,0,60,0,,81,,\"stazione 1: ALFA, tipo 24, fermata nella cella 3, zona da 0 "
             "a 200 m\""},
         {3, "3,0.150,100,0,60,0,,84,,fermata della stazione 1: ALFA"},
-        {7, "7,0.350,300,0,60,0,,82,,indicatori di velocita' massima 1818 1818 1818 strisce 0"},
+        // 1818 = 90 x 20 + 90 / 5: 90 km/h either side.
+        {7, "7,0.350,300,0,60,0,,82,,indicatori di velocita' massima a 90/90 km/h b 90/90 km/h "
+            "c 90/90 km/h strisce 0/0"},
         {11, "11,0.550,500,0,60,0,,,,segnale s1/d1 4/2 sx/dx 2/2"},
         {13, "13,0.650,600,0,60,0,,,,cartello della voce 80: (PONTE)"},
         {14, "14,0.700,700,0,60,0,,,,\"stazione 2: BETA, tipo 26, senza fermata, zona da 600 a "
