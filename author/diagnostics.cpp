@@ -334,18 +334,15 @@ std::optional<Calcolato> Costruttore::calcolato(const Segnalazione& s, const Let
     return trovato;
 }
 
-// Where an error stands, by the field the table of codes gives it; the field
-// read last when that field cannot be found.
+// Where an error stands, by the field the table of codes gives it: on the
+// line being read, the compiler recorded it; the others are found here.
 PuntoTesto Costruttore::punto_di(const Segnalazione& s, const Letta& letta) const {
-    const RigaChiave* riga = s.punto.riga > 0 ? letta.riga_a(s.punto) : nullptr;
     const TracciaLettura& campi = letta.traccia;
     switch (posto_errore(s.codice, s.causa)) {
         case PostoErrore::chiave:
-            return riga != nullptr ? letta.campo(riga->chiave).punto : s.punto;
         case PostoErrore::posizione:
-            return riga != nullptr && riga->valori() > 0 ? letta.campo(riga->valore(0)).punto : s.punto;
         case PostoErrore::secondo_valore:
-            return riga != nullptr && riga->valori() > 1 ? letta.campo(riga->valore(1)).punto : s.punto;
+            return s.campo;
         case PostoErrore::progressiva:
             return progressiva_non_multipla(linea_);
         case PostoErrore::richiedente:

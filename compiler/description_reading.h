@@ -93,8 +93,8 @@ struct LetturaFile {
 // fields go into `traccia` too when one is given.
 inline LettoreCampi apri_descrizione(Modello& modello, const platform::Folder& cartella,
                                      const std::string& nome, TracciaLettura* traccia) {
-    modello.sorgente = {nome, {}};
-    return LettoreCampi(cartella, nome, &modello.sorgente.punto, traccia);
+    modello.sorgente = Sorgente{{}, nome};
+    return LettoreCampi(cartella, nome, &modello.sorgente, traccia);
 }
 
 }  // namespace scenario

@@ -535,7 +535,7 @@ bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& pros
     modello.tabella[voce::sfondi].nome = modello.linea;
     modello.tabella[voce::ripetizione].nome = modello.treno;
     const std::string nome = nome_descrizione_linea({modello.linea, modello.treno});
-    modello.sorgente = {nome, {}};
+    modello.sorgente = Sorgente{{}, nome};
     if (!cartella.exists(nome)) {
         registra_errore(modello, codice::linea_mancante);
         return false;

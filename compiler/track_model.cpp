@@ -12,22 +12,42 @@ bool entro_linea(int32_t posizione, int32_t ultima, int32_t margine) {
     return (static_cast<double>(posizione) + margine) / metri_per_cella <= ultima;
 }
 
-void registra_errore(Modello& modello, int32_t codice, int32_t posizione) {
+namespace {
+
+// The field of the line being read that an error stands at, by the table of
+// codes; the field read last for any other.
+PuntoTesto campo_in_errore(const Sorgente& sorgente, int32_t codice, CausaLettura causa) {
+    const auto letto = [&sorgente](std::size_t k) {
+        return sorgente.valori_letti > k ? sorgente.valori[k] : sorgente.punto;
+    };
+    switch (posto_errore(codice, causa)) {
+        case PostoErrore::chiave: return sorgente.chiave.riga > 0 ? sorgente.chiave : sorgente.punto;
+        case PostoErrore::posizione: return letto(0);
+        case PostoErrore::secondo_valore: return letto(1);
+        default: return sorgente.punto;
+    }
+}
+
+void registra(Modello& modello, int32_t codice, std::optional<int32_t> posizione, CausaLettura causa) {
     modello.codice_errore = codice;
-    modello.posizione_errore = posizione;
     const Sorgente& sorgente = modello.sorgente;
-    modello.segnalazioni.push_back({codice, posizione, sorgente.file, sorgente.punto});
+    modello.segnalazioni.push_back(
+        {codice, posizione, sorgente.file, sorgente.punto, campo_in_errore(sorgente, codice, causa), causa});
+}
+
+}  // namespace
+
+void registra_errore(Modello& modello, int32_t codice, int32_t posizione) {
+    modello.posizione_errore = posizione;
+    registra(modello, codice, posizione, CausaLettura::nessuna);
 }
 
 void registra_errore(Modello& modello, int32_t codice) {
-    modello.codice_errore = codice;
-    const Sorgente& sorgente = modello.sorgente;
-    modello.segnalazioni.push_back({codice, std::nullopt, sorgente.file, sorgente.punto});
+    registra(modello, codice, std::nullopt, CausaLettura::nessuna);
 }
 
 void registra_lettura_fallita(Modello& modello, CausaLettura causa) {
-    registra_errore(modello, codice::lettura_fallita);
-    modello.segnalazioni.back().causa = causa;
+    registra(modello, codice::lettura_fallita, std::nullopt, causa);
 }
 
 namespace {

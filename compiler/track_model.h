@@ -289,16 +289,19 @@ struct Segnalazione {
     std::optional<int32_t> posizione;
     std::string file;
     PuntoTesto punto;  // the field read last; line 0 for none
+    // The field at fault, as far as the line being read shows it: the one
+    // the table of codes names for the code (its keyword, its position, its
+    // second value), else the field read last.
+    PuntoTesto campo;
     CausaLettura causa = CausaLettura::nessuna;  // for code 25
 
     bool operator==(const Segnalazione&) const = default;
 };
 
-// The description file being read and the start of its field last read;
-// the field reader keeps it up to date.
-struct Sorgente {
+// The description file being read and where its reading stands; the field
+// reader keeps it up to date.
+struct Sorgente : PuntiLetti {
     std::string file;
-    PuntoTesto punto;
 };
 
 // For each cell, the description line (from 1) whose reading put its object

@@ -282,7 +282,7 @@ void chiudi_treno(LetturaTreno& l) {
     // The chainage references come from the line description: the error
     // names that file, at no line of its own.
     if (!progressive_valide) {
-        l.modello.sorgente = {nome_descrizione_linea({l.modello.linea, l.modello.treno}), {}};
+        l.modello.sorgente = Sorgente{{}, nome_descrizione_linea({l.modello.linea, l.modello.treno})};
         registra_errore(l.modello, codice::progressiva_non_multipla);
     }
 }

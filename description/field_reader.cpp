@@ -158,10 +158,10 @@ void TracciaLettura::cambia_ruolo(RuoloCampo ruolo) {
     }
 }
 
-LettoreCampi::LettoreCampi(const platform::Folder& cartella, std::string_view nome,
-                           PuntoTesto* punto_letto, TracciaLettura* traccia)
+LettoreCampi::LettoreCampi(const platform::Folder& cartella, std::string_view nome, PuntiLetti* punti,
+                           TracciaLettura* traccia)
     : LettoreCampi(leggi_file(cartella, nome), traccia) {
-    punto_letto_ = punto_letto;
+    punti_ = punti;
 }
 
 LettoreCampi::LettoreCampi(std::string dati, TracciaLettura* traccia) : traccia_(traccia) {
@@ -197,8 +197,11 @@ CampoLetto LettoreCampi::campo(int32_t larghezza) {
     const PassoLettura prima = passo_;
     const CampoLetto letto = scorri_campo(dati_, passo_, larghezza);
     campo_ = letto.punto;
-    if (punto_letto_ != nullptr) {
-        *punto_letto_ = campo_;
+    if (punti_ != nullptr) {
+        punti_->punto = campo_;
+        if (punti_->valori_letti < punti_->valori.size()) {
+            punti_->valori[punti_->valori_letti++] = campo_;
+        }
     }
     if (traccia_ != nullptr) {
         traccia_->aggiungi(prima, RuoloCampo::valore, larghezza);
@@ -212,6 +215,10 @@ std::string LettoreCampi::testo() {
 
 std::string LettoreCampi::chiave() {
     std::string campo = testo();
+    if (punti_ != nullptr) {
+        punti_->chiave = campo_;
+        punti_->valori_letti = 0;
+    }
     if (traccia_ != nullptr) {
         traccia_->cambia_ruolo(RuoloCampo::chiave);
     }

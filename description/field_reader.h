@@ -139,15 +139,24 @@ struct IntervalloNumero {
 };
 IntervalloNumero intervallo_letto(int32_t larghezza);
 
+// Where a reading stands, for whoever reports on it: the start of the field
+// read last, and those of the keyword field of the line being read and of
+// its first values, the fields an error of that line stands at.
+struct PuntiLetti {
+    PuntoTesto punto;                    // the field read last
+    PuntoTesto chiave;                   // the keyword field last read
+    std::array<PuntoTesto, 2> valori{};  // the first values read after it
+    uint8_t valori_letti = 0;
+};
+
 class LettoreCampi {
 public:
     // Reads the file whole; a missing or unreadable file is an ErroreLettura.
-    // When `punto_letto` is given, the start of every field read is also
-    // written there, for whoever reports where the reading stood; when
-    // `traccia` is given, every field read is recorded in it, and the bytes
-    // read are kept there rather than in the reader.
+    // When `punti` is given, where the reading stands is kept there as it
+    // goes; when `traccia` is given, every field read is recorded in it, and
+    // the bytes read are kept there rather than in the reader.
     LettoreCampi(const platform::Folder& cartella, std::string_view nome,
-                 PuntoTesto* punto_letto = nullptr, TracciaLettura* traccia = nullptr);
+                 PuntiLetti* punti = nullptr, TracciaLettura* traccia = nullptr);
     // Reads the given bytes, for a file already in memory.
     explicit LettoreCampi(std::string dati, TracciaLettura* traccia = nullptr);
     // The reader looks at bytes it may hold itself.
@@ -180,7 +189,7 @@ private:
     std::string_view dati_;
     PassoLettura passo_;
     PuntoTesto campo_;
-    PuntoTesto* punto_letto_ = nullptr;
+    PuntiLetti* punti_ = nullptr;
     TracciaLettura* traccia_ = nullptr;
 };
 

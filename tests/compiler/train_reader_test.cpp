@@ -229,6 +229,32 @@ TEST(LetturaTreno, EveryFailureHasItsCodePositionAndLeavesWhatWasWritten) {
     }
 }
 
+// An error carries the field at fault of the line being read: its
+// position for a cell found taken, its keyword for a station refused as a
+// whole, the field read last for a zone length off the grid.
+TEST(LetturaTreno, AnErrorCarriesTheFieldAtFault) {
+    const struct {
+        const char* nome;
+        std::string treno;
+        int32_t codice;
+        PuntoTesto campo;
+    } casi[] = {
+        // "segnale, 950": the position from column 10 of line 3.
+        {"signal on a stop cell", treno({stazione(1000, 1, 100), segnale(950)}), 16, {3, 10}},
+        {"slowdown end taken", treno({"abbattimento, 2400, 5", rallentamento}), 19, {3, 16}},
+        {"stop cell at the origin", treno({stazione(0, 1, 100)}), 24, {2, 1}},
+        // "stazione, 1000, 26, 150": the length from column 21.
+        {"zone off the 100 m grid", treno({stazione(1000, 26, 150)}), 9, {2, 21}},
+    };
+    for (const auto& caso : casi) {
+        Lettura l;
+        l.leggi(testo(linea_breve()), caso.treno);
+        ASSERT_FALSE(l.modello.segnalazioni.empty()) << caso.nome;
+        EXPECT_EQ(l.modello.segnalazioni.back().codice, caso.codice) << caso.nome;
+        EXPECT_EQ(l.modello.segnalazioni.back().campo, caso.campo) << caso.nome;
+    }
+}
+
 TEST(LetturaTreno, AfterALineCode15TheFirstSignalEndsTheReading) {
     Lettura l;
     l.leggi(testo(linea_breve({"pendenza, 7901, 3"})),
