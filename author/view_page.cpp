@@ -183,8 +183,8 @@ json disegno_della_pagina(const Compilati& compilati) {
 
 json in_json(const StatoPagina& stato) {
     json diagnostiche = json::array();
-    for (const std::string& riga : stato.diagnostiche) {
-        diagnostiche.push_back({{"testo", riga}});
+    for (const RigaDiagnostica& riga : stato.diagnostiche) {
+        diagnostiche.push_back({{"gravita", riga.gravita}, {"testo", riga.testo}});
     }
     return {{"disegno", stato.disegno},
             {"diagnostiche", std::move(diagnostiche)},

@@ -27,9 +27,17 @@ nlohmann::json disegno_della_pagina(const Compilati& compilati);
 
 // What the page shows: a drawing (or none), and for the page that follows
 // the descriptions the compiler's diagnostics and the version it asks after.
+// One line the page lists under its drawing, as the tool reports it, with
+// its gravity ("errore", "avviso", "nota"), which the page shows it by.
+struct RigaDiagnostica {
+    std::string gravita;
+    std::string testo;
+    bool operator==(const RigaDiagnostica&) const = default;
+};
+
 struct StatoPagina {
-    nlohmann::json disegno;                  // null: nothing to draw yet
-    std::vector<std::string> diagnostiche;  // one line each, as the compiler reports them
+    nlohmann::json disegno;                       // null: nothing to draw yet
+    std::vector<RigaDiagnostica> diagnostiche;   // in the order the tool reports them
     std::string nota;                        // what the drawing is, when not the latest
     bool sorveglia = false;                  // the page asks the tool for changes
     uint64_t versione = 0;

@@ -1025,8 +1025,7 @@
     var elenco = document.getElementById('elenco-diagnostiche');
     svuota(elenco);
     stato.diagnostiche.forEach(function (d) {
-      var genere = d.testo.indexOf(': errore ') >= 0 ? 'errore'
-        : d.testo.indexOf(': avviso: ') >= 0 ? 'avviso' : '';
+      var genere = d.gravita === 'errore' || d.gravita === 'avviso' ? d.gravita : '';
       elenco.appendChild(html('li', d.testo, genere));
     });
     var nota = stato.nota || '';

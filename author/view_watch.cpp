@@ -78,10 +78,10 @@ void scrivi_pagina(const Sorveglianza& sorveglianza, const StatoPagina& stato, s
 
 }  // namespace
 
-std::vector<std::string> diagnostiche_della_pagina(const Diagnostiche& diagnostiche) {
-    std::vector<std::string> righe;
+std::vector<RigaDiagnostica> diagnostiche_della_pagina(const Diagnostiche& diagnostiche) {
+    std::vector<RigaDiagnostica> righe;
     for (const Diagnostica& d : diagnostiche.elenco) {
-        righe.push_back(in_riga(d));
+        righe.push_back({std::string(nome_gravita(d.gravita)), in_riga(d)});
     }
     return righe;
 }
@@ -125,7 +125,8 @@ void DescrizioniSeguite::compila_ancora() {
         linea = leggi_file(sorveglianza_.file_linea);
         treno = leggi_file(sorveglianza_.file_treno);
     } catch (const ErroreFile& errore) {
-        stato_.diagnostiche = {std::string(nome_strumento) + ": " + errore.what()};
+        stato_.diagnostiche = {{std::string(nome_gravita(Gravita::errore)),
+                                std::string(nome_strumento) + ": " + errore.what()}};
         stato_.nota = stato_.disegno.is_null() ? "" : "Il disegno e' quello di una compilazione precedente.";
         return;
     }
@@ -313,8 +314,8 @@ int sorveglia(const Sorveglianza& sorveglianza, std::ostream& uscita, std::ostre
     }
     DescrizioniSeguite descrizioni(sorveglianza);
     const auto riferisci = [&] {
-        for (const std::string& riga : descrizioni.stato().diagnostiche) {
-            errori << riga << '\n';
+        for (const RigaDiagnostica& riga : descrizioni.stato().diagnostiche) {
+            errori << riga.testo << '\n';
         }
         errori << nome_strumento << ": compilazione " << descrizioni.stato().versione << ", "
                << descrizioni.stato().diagnostiche.size() << " diagnostiche\n";

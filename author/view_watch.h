@@ -36,7 +36,7 @@ struct Sorveglianza {
 
 // The diagnostics of one compilation, errors, notes and warnings, one line
 // each with its file, line and column, as the page lists them.
-std::vector<std::string> diagnostiche_della_pagina(const Diagnostiche& diagnostiche);
+std::vector<RigaDiagnostica> diagnostiche_della_pagina(const Diagnostiche& diagnostiche);
 
 // The two descriptions followed: what the page shows after their last
 // compilation. The drawing is that of the last compilation without errors;

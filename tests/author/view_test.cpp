@@ -236,10 +236,10 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     cambia(con_avviso);
     EXPECT_TRUE(seguite.disegno_nuovo());
     EXPECT_EQ(stato.diagnostiche,
-              (std::vector<std::string>{
-                  treno().string() +
-                  ":38:1: avviso: 'segnal' non contiene nessuna parola chiave: la riga non e' "
-                  "letta; forse 'segnale'? [-Wparola-chiave-sconosciuta]"}));
+              (std::vector<RigaDiagnostica>{
+                  {"avviso", treno().string() +
+                                 ":38:1: avviso: 'segnal' non contiene nessuna parola chiave: la riga non e' "
+                                 "letta; forse 'segnale'? [-Wparola-chiave-sconosciuta]"}}));
     EXPECT_EQ(stato.nota, "");
 
     std::string sbagliato = rinominato;
@@ -248,21 +248,22 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     EXPECT_FALSE(seguite.disegno_nuovo());
     // The error at its field, then the note on what was not read.
     EXPECT_EQ(stato.diagnostiche,
-              (std::vector<std::string>{
-                  treno().string() +
-                      ":15:14: errore 8: posizione della stazione non multipla di 50 "
-                      "(posizione 1325 m)",
-                  treno().string() +
-                      ":15:14: nota: la lettura del treno si ferma qui: le righe da qui in poi non "
-                      "sono lette, e velocita' e aderenza non sono riportate nelle celle dopo le "
-                      "righe gia' lette"}));
+              (std::vector<RigaDiagnostica>{
+                  {"errore", treno().string() +
+                                 ":15:14: errore 8: posizione della stazione non multipla di 50 "
+                                 "(posizione 1325 m)"},
+                  {"nota", treno().string() +
+                               ":15:14: nota: la lettura del treno si ferma qui: le righe da qui in poi non "
+                               "sono lette, e velocita' e aderenza non sono riportate nelle celle dopo le "
+                               "righe gia' lette"}}));
     EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA NUOVA");
     EXPECT_EQ(stato.nota, "Il disegno e' quello dell'ultima compilazione senza errori.");
 
     fs::remove(treno());
     EXPECT_TRUE(seguite.aggiorna());
     ASSERT_EQ(stato.diagnostiche.size(), 1u);
-    EXPECT_NE(stato.diagnostiche[0].find("impossibile leggere " + treno().string()), std::string::npos);
+    EXPECT_EQ(stato.diagnostiche[0].gravita, "errore");
+    EXPECT_NE(stato.diagnostiche[0].testo.find("impossibile leggere " + treno().string()), std::string::npos);
     EXPECT_FALSE(stato.disegno.is_null());
 
     cambia(buono);
@@ -296,7 +297,7 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     StatoPagina stato;
     stato.sorveglia = true;
     stato.versione = 7;
-    stato.diagnostiche = {"<treno>.txt:4: errore 8: posizione della stazione non multipla di 50"};
+    stato.diagnostiche = {{"errore", "<treno>.txt:4: errore 8: posizione della stazione non multipla di 50"}};
     const auto chiedi = [&](const std::string& richiesta) {
         return risposta_http(richiesta, 8123, stato);
     };
@@ -329,7 +330,8 @@ TEST(VistaServer, EachRequestHasItsAnswer) {
     const json stato_json = json::parse(dati.substr(dati.find("\r\n\r\n") + 4));
     EXPECT_EQ(dati.find('<'), std::string::npos);
     EXPECT_EQ(stato_json["versione"], 7);
-    EXPECT_EQ(stato_json["diagnostiche"][0]["testo"], stato.diagnostiche[0]);
+    EXPECT_EQ(stato_json["diagnostiche"][0]["gravita"], "errore");
+    EXPECT_EQ(stato_json["diagnostiche"][0]["testo"], stato.diagnostiche[0].testo);
     const std::string html = chiedi("GET / HTTP/1.1\r\nHost: 127.0.0.1:8123\r\n\r\n");
     EXPECT_TRUE(dati_della_pagina(html)["sorveglia"].get<bool>());
 }
@@ -345,7 +347,7 @@ TEST(VistaServer, APortIsFreeOrRefused) {
 // The page's server taking connections on a thread of its own, as the
 // watching loop does, with the state of a page at version 7.
 struct ServerAcceso {
-    explicit ServerAcceso(LimitiServer limiti, std::vector<std::string> diagnostiche = {})
+    explicit ServerAcceso(LimitiServer limiti, std::vector<RigaDiagnostica> diagnostiche = {})
         : server(0, limiti) {
         StatoPagina stato;
         stato.sorveglia = true;
@@ -438,7 +440,7 @@ TEST(VistaServer, ClientsBeyondTheLimitsAreLetGo) {
     // An answer of megabytes, more than the system holds for a reader that
     // reads nothing.
     const std::size_t grande = 16 * 1024 * 1024;
-    const ServerAcceso acceso(LimitiServer{300ms, 500ms, 3}, {std::string(grande, 'x')});
+    const ServerAcceso acceso(LimitiServer{300ms, 500ms, 3}, {{"nota", std::string(grande, 'x')}});
     platform::Connessione inattivo = acceso.connetti();
     platform::Connessione lettore_lento = acceso.connetti();
     invia_tutto(lettore_lento, acceso.richiesta("/dati"));
