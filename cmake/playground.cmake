@@ -23,11 +23,12 @@ set_target_properties(scenario_playground PROPERTIES
 set(SCENARIO_PLAYGROUND ${PROJECT_BINARY_DIR}/playground.html)
 set(SCENARIO_PLAYGROUND_FILES
     ${PROJECT_SOURCE_DIR}/author/view_page.html ${PROJECT_SOURCE_DIR}/author/view_page.css
-    ${PROJECT_SOURCE_DIR}/author/view_page.js ${PROJECT_SOURCE_DIR}/author/playground.css
+    ${SCENARIO_PAGE_SCRIPT_PARTS} ${PROJECT_SOURCE_DIR}/author/playground.css
     ${PROJECT_SOURCE_DIR}/author/playground.js)
 add_custom_command(OUTPUT ${SCENARIO_PLAYGROUND}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${SCENARIO_PLAYGROUND} -DSOURCE=${PROJECT_SOURCE_DIR}
-        -DENGINE=$<TARGET_FILE:scenario_playground> -P ${PROJECT_SOURCE_DIR}/cmake/playground_page.cmake
+        -DSCRIPT=${SCENARIO_PAGE_SCRIPT} -DENGINE=$<TARGET_FILE:scenario_playground>
+        -P ${PROJECT_SOURCE_DIR}/cmake/playground_page.cmake
     DEPENDS scenario_playground ${SCENARIO_PLAYGROUND_FILES} ${PROJECT_SOURCE_DIR}/cmake/playground_page.cmake
     COMMENT "Building the playground page"
     VERBATIM)

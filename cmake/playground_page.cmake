@@ -1,12 +1,13 @@
 # Writes the playground page: the viewer's page template with, at its three
 # marks, the viewer's style and the playground's, an empty first state, and
 # the viewer's script, the engine and the playground's script.
-#   cmake -DOUTPUT=playground.html -DSOURCE=SOURCE_FOLDER -DENGINE=engine.js -P playground_page.cmake
+#   cmake -DOUTPUT=playground.html -DSOURCE=SOURCE_FOLDER -DSCRIPT=view_page.js -DENGINE=engine.js
+#         -P playground_page.cmake
 
 file(READ ${SOURCE}/author/view_page.html pagina)
 file(READ ${SOURCE}/author/view_page.css stile_vista)
 file(READ ${SOURCE}/author/playground.css stile_banco)
-file(READ ${SOURCE}/author/view_page.js programma_vista)
+file(READ ${SCRIPT} programma_vista)
 file(READ ${ENGINE} motore)
 file(READ ${SOURCE}/author/playground.js programma_banco)
 
