@@ -128,8 +128,8 @@ Descrizioni descrizioni_scenario() {
     return {testo_righe(contenuto_linea()), testo_righe(contenuto_treno()), 0, ""};
 }
 
-Descrizioni descrizioni_generate(int32_t metri, int32_t passo_abbattimenti = 0) {
-    const LineaGenerata g = genera_linea(metri, passo_abbattimenti);
+Descrizioni descrizioni_generate(int32_t metri, int32_t ogni_metri = 0) {
+    const LineaGenerata g = genera_linea(metri, ogni_metri);
     std::ostringstream etichetta;
     etichetta << g.curve << " curves, " << g.pendenze << " gradients, " << g.stazioni
               << " stations, " << g.rallentamenti << " slowdowns, " << g.segnali << " signals";
