@@ -9,7 +9,7 @@
 #include "author/fixes.h"
 #include "author/format_command.h"
 #include "author/inspection.h"
-#include "author/lsp_server.h"
+#include "author/lsp.h"
 #include "author/tool.h"
 #include "author/view.h"
 
@@ -325,10 +325,6 @@ const Comando* comando_di_nome(std::string_view nome) {
     const auto trovato = std::find_if(std::begin(elenco), std::end(elenco),
                                       [nome](const Comando& c) { return c.nome == nome; });
     return trovato == std::end(elenco) ? nullptr : trovato;
-}
-
-std::string_view versione() {
-    return SCENARIO_VERSIONE;
 }
 
 std::string aiuto() {

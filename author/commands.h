@@ -36,9 +36,6 @@ std::string a_capo(std::string testa, std::string_view uso, std::size_t larghezz
 // The command of that name, or none.
 const Comando* comando_di_nome(std::string_view nome);
 
-// The project's version, from the build.
-std::string_view versione();
-
 // The whole help.
 std::string aiuto();
 

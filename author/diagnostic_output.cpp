@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "author/commands.h"
+#include "author/tool_name.h"
 #include "author/compiled_input.h"
 #include "author/tool.h"
 

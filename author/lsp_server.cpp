@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "author/command_line.h"
-#include "author/commands.h"
+#include "author/tool_name.h"
 #include "author/compiled_input.h"
 #include "author/lsp_formatting.h"
 #include "author/lsp_language.h"
@@ -308,7 +308,7 @@ json Server::risultato(const std::string& metodo, const json& parametri) {
         }
         stato_ = Stato::attivo;
         return {{"capabilities", capacita()},
-                {"serverInfo", {{"name", "scenario-tool"}, {"version", std::string(versione())}}}};
+                {"serverInfo", {{"name", std::string(nome_strumento)}, {"version", std::string(versione())}}}};
     }
     if (metodo == "shutdown") {
         chiuso_ = true;

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 
+#include "author/lsp.h"
 #include "author/lsp_diagnostics.h"
 #include "author/lsp_protocol.h"
 
@@ -102,8 +103,5 @@ private:
 // Serves the messages of `ingresso` until "exit" or the end of the input;
 // returns the status to end with.
 int servi(std::istream& ingresso, std::ostream& uscita);
-
-// The command: `scenario-tool lsp [--stdio]` on the process's own streams.
-int esegui_lsp(std::span<const std::string> argomenti, std::ostream& uscita, std::ostream& errori);
 
 }  // namespace scenario::autore::lsp

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "author/compilation.h"
+#include "author/tool_name.h"
 
 namespace scenario::autore {
-
-inline constexpr std::string_view nome_strumento = "scenario-tool";
 
 // Exit status of the tool.
 namespace stato {
