@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "author/compiled_input.h"
+
 namespace scenario::autore {
 
 namespace {
@@ -144,6 +146,20 @@ const TipoOggetto& tipo_oggetto(uint8_t tipo) {
     const auto trovato =
         std::find_if(tipi.begin(), tipi.end(), [tipo](const TipoOggetto& t) { return t.tipo == tipo; });
     return trovato == tipi.end() ? altro : *trovato;
+}
+
+std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
+                                         const Tabella* tabella) {
+    const TipoOggetto& tipo = tipo_oggetto(cella.tipo);
+    if (tipo.regola) {
+        return codifica::metro_di(*tipo.regola, static_cast<int32_t>(indice));
+    }
+    // A station's stop: where its station stands.
+    if (tipo.nomina_voce && tabella != nullptr && cella.dato1 >= 0 &&
+        cella.dato1 < static_cast<int16_t>(tabella->size())) {
+        return (*tabella)[static_cast<std::size_t>(cella.dato1)].posizione;
+    }
+    return std::nullopt;
 }
 
 }  // namespace scenario::autore

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "author/compiled_input.h"
 #include "compiler/track_model.h"
 
 namespace scenario::autore {
@@ -78,5 +77,13 @@ std::span<const TipoOggetto> tipi_oggetto();
 // The entry of a type; any type the compiler does not write (the empty
 // cell's among them) gets that of the cells of another type.
 const TipoOggetto& tipo_oggetto(uint8_t tipo);
+
+// Where a description puts the object on cell `indice`, in metres: the
+// position that the rule which placed it maps to this cell (exact for a
+// multiple of 50; a position up to 25 m either side lands on the same cell).
+// A station stop gives its station's position, when the table is there.
+// Nothing for an empty cell, or a type no compiler writes.
+std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
+                                         const Tabella* tabella);
 
 }  // namespace scenario::autore

@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "author/cell_kinds.h"
 
 namespace scenario::autore {
 
@@ -100,20 +99,6 @@ std::size_t prima_cella_oltre(const FineLinea& fine) {
         return 0;
     }
     return static_cast<std::size_t>((fine.metri + metri_per_cella - 1) / metri_per_cella);
-}
-
-std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
-                                         const Tabella* tabella) {
-    const TipoOggetto& tipo = tipo_oggetto(cella.tipo);
-    if (tipo.regola) {
-        return codifica::metro_di(*tipo.regola, static_cast<int32_t>(indice));
-    }
-    // A station's stop: where its station stands.
-    if (tipo.nomina_voce && tabella != nullptr && cella.dato1 >= 0 &&
-        cella.dato1 < static_cast<int16_t>(tabella->size())) {
-        return (*tabella)[static_cast<std::size_t>(cella.dato1)].posizione;
-    }
-    return std::nullopt;
 }
 
 namespace {

@@ -25,9 +25,6 @@ std::optional<Genere> genere_dal_nome(std::string_view nome);
 // What the file is, in a few words ("il file delle celle").
 std::string_view descrizione(Genere genere);
 
-// The table as the readers give it back.
-using Tabella = std::array<Voce, voce::numero>;
-
 // A name of the table for people to read: its bytes, in the system's
 // single-byte character set, taken as Latin-1 and written in UTF-8; control
 // characters (and the codes 0x80 to 0x9F, which Latin-1 leaves to them)
@@ -69,14 +66,6 @@ FineLinea fine_linea(std::size_t celle, const Tabella* tabella);
 // The first cell that lies wholly past the end of the line: it and the
 // cells after it are the margin.
 std::size_t prima_cella_oltre(const FineLinea& fine);
-
-// Where a description puts the object on cell `indice`, in metres: the
-// position that the rule which placed it maps to this cell (exact for a
-// multiple of 50; a position up to 25 m either side lands on the same cell).
-// A station stop gives its station's position, when the table is there.
-// Nothing for an empty cell, or a type no compiler writes.
-std::optional<int32_t> posizione_oggetto(const Cella& cella, std::size_t indice,
-                                         const Tabella* tabella);
 
 // A file with fewer cells or plan metres than the compiler writes for the
 // shortest line (0 m, with its 7000 m margin): whatever it is, it is not a

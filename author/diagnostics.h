@@ -34,47 +34,10 @@
 #include <vector>
 
 #include "author/compilation.h"
+#include "author/diagnostic.h"
 #include "compiler/error_codes.h"
 
 namespace scenario::autore {
-
-enum class Gravita : uint8_t { errore, avviso, nota };
-
-// A fix the author very likely meant: the bytes from `inizio` up to `fine`
-// (the same point for an insertion) replaced with `testo`. `prima` holds the
-// bytes it replaces, so that a fix is never applied to a file that changed.
-struct Correzione {
-    PuntoTesto inizio;
-    PuntoTesto fine;
-    std::string prima;
-    std::string testo;
-
-    bool operator==(const Correzione&) const = default;
-};
-
-struct Diagnostica {
-    std::string file;
-    int32_t riga = 0;
-    int32_t colonna = 0;
-    Gravita gravita = Gravita::errore;
-    std::string codice;     // an error's number or a warning's name
-    std::string messaggio;  // the whole message, without the code
-    std::vector<Correzione> correzioni = {};  // applied together, they mend what it tells
-
-    bool operator==(const Diagnostica&) const = default;
-};
-
-// Which warnings are given: all of them unless turned off.
-class SceltaAvvisi {
-public:
-    // Takes "-Wnome" or "-Wno-nome"; false for an option that names no kind.
-    bool applica(std::string_view opzione);
-    bool attivo(Avviso avviso) const { return !spenti_.contains(avviso); }
-    static SceltaAvvisi nessuno();
-
-private:
-    std::set<Avviso> spenti_;
-};
 
 struct CoppiaDescrizioni {
     std::string_view testo_linea;
@@ -107,9 +70,6 @@ std::string_view nome_gravita(Gravita gravita);
 // "FILE:LINE:COL: avviso: MESSAGE [-Wname]", "FILE:LINE:COL: errore 8:
 // MESSAGE", "FILE:LINE:COL: nota: MESSAGE"; without a line, "FILE: ...".
 std::string in_riga(const Diagnostica& diagnostica);
-
-// "1 valore", "2 valori".
-std::string conta_valori(std::size_t n);
 
 // Bytes between single quotes, tabs and line ends written as \t, \r, \n.
 std::string in_vista(std::string_view byte);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "author/diagnostics.h"
+#include "author/diagnostic.h"
 #include "author/keywords.h"
 #include "description/field_reader.h"
 

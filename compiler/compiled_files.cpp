@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "compiler/compiled_layout.h"
-#include "compiler/compiler.h"
+#include "compiler/compiler_errors.h"
 #include "description/file_names.h"
 
 namespace scenario {

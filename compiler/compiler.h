@@ -3,40 +3,13 @@
 // folder into the model and writes the compiled scenario beside them.
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 
+#include "compiler/compiler_errors.h"
 #include "compiler/description_reader.h"
 #include "compiler/track_model.h"
 #include "platform/folder.h"
 
 namespace scenario {
-
-// A fatal scenario error: the run must stop and the launcher's `errore`
-// shows the code.
-class ErroreFatale : public std::runtime_error {
-public:
-    explicit ErroreFatale(int32_t codice)
-        : std::runtime_error("Errore n. " + std::to_string(codice)), codice_(codice) {}
-    int32_t codice() const { return codice_; }
-
-private:
-    int32_t codice_;
-};
-
-// The descriptions gave no cells (no line description, no "[generale]", a
-// length refused, or a reading failure before the length): there is nothing
-// to stamp or write, and the compiled files of an earlier run stay as they
-// were. `codice` is the reader's error code.
-class SenzaCelle : public std::runtime_error {
-public:
-    explicit SenzaCelle(int32_t codice)
-        : std::runtime_error("Nessuna cella: codice " + std::to_string(codice)), codice_(codice) {}
-    int32_t codice() const { return codice_; }
-
-private:
-    int32_t codice_;
-};
 
 // The driver: `j` not zero asks for the line plan too. The model must carry
 // `linea` and `treno`, and the mode the plan is laid in (`modo_piano`);

@@ -319,13 +319,17 @@ struct Origini {
 inline constexpr int32_t lunghezza_massima = 1000000;
 inline constexpr int32_t massimo_montagne = 80;
 
+// The table of settings and stations, one entry each, as the compiled
+// table file holds it.
+using Tabella = std::array<Voce, voce::numero>;
+
 struct Modello {
     std::string linea;
     std::string treno;
     std::string riga;  // the input field last read
 
     std::vector<Cella> celle;                 // cells 0 to N; empty until the length is read
-    std::array<Voce, voce::numero> tabella{};
+    Tabella tabella{};
     Tracciato tracciato;                      // metres 0 to L + 7000, when asked for and laid
 
     std::array<int32_t, massimo_montagne + 1> montagna_inizio{};
