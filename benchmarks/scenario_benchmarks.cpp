@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "author/diagnostics.h"
-#include "author/formatting.h"
-#include "author/tool.h"
-#include "author/lsp_server.h"
+#include "author/engine/diagnostics.h"
+#include "author/engine/formatting.h"
+#include "author/command_line/dispatch.h"
+#include "author/lsp/lsp_server.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"
 #include "compiler/compiler.h"

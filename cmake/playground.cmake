@@ -2,8 +2,8 @@
 # viewer's page code and the editors' script into one HTML file that opens
 # from disk and asks nothing of any network.
 
-add_executable(scenario_playground author/playground_entry.cpp)
-target_link_libraries(scenario_playground PRIVATE scenario_engine)
+add_executable(scenario_playground author/playground/playground_entry.cpp)
+target_link_libraries(scenario_playground PRIVATE scenario_playground_engine)
 target_link_options(scenario_playground PRIVATE
     # A factory the page's script calls, the WebAssembly inside it.
     -sMODULARIZE=1 -sEXPORT_NAME=motoreScenario -sSINGLE_FILE=1 -sENVIRONMENT=web
@@ -23,8 +23,8 @@ set_target_properties(scenario_playground PROPERTIES
 set(SCENARIO_PLAYGROUND ${PROJECT_BINARY_DIR}/playground.html)
 set(SCENARIO_PLAYGROUND_FILES
     ${PROJECT_SOURCE_DIR}/author/view_page.html ${PROJECT_SOURCE_DIR}/author/view_page.css
-    ${SCENARIO_PAGE_SCRIPT_PARTS} ${PROJECT_SOURCE_DIR}/author/playground.css
-    ${PROJECT_SOURCE_DIR}/author/playground.js)
+    ${SCENARIO_PAGE_SCRIPT_PARTS} ${PROJECT_SOURCE_DIR}/author/playground/playground.css
+    ${PROJECT_SOURCE_DIR}/author/playground/playground.js)
 add_custom_command(OUTPUT ${SCENARIO_PLAYGROUND}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${SCENARIO_PLAYGROUND} -DSOURCE=${PROJECT_SOURCE_DIR}
         -DSCRIPT=${SCENARIO_PAGE_SCRIPT} -DENGINE=$<TARGET_FILE:scenario_playground>

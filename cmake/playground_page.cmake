@@ -6,10 +6,10 @@
 
 file(READ ${SOURCE}/author/view_page.html pagina)
 file(READ ${SOURCE}/author/view_page.css stile_vista)
-file(READ ${SOURCE}/author/playground.css stile_banco)
+file(READ ${SOURCE}/author/playground/playground.css stile_banco)
 file(READ ${SCRIPT} programma_vista)
 file(READ ${ENGINE} motore)
-file(READ ${SOURCE}/author/playground.js programma_banco)
+file(READ ${SOURCE}/author/playground/playground.js programma_banco)
 
 # Inside a script element "</script" would end it early.
 foreach(programma IN ITEMS programma_vista motore programma_banco)

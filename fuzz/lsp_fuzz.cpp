@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "author/lsp_protocol.h"
-#include "author/lsp_server.h"
+#include "author/lsp/lsp_protocol.h"
+#include "author/lsp/lsp_server.h"
 #include "fuzz/invariant.h"
 
 namespace scenario::fuzz {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "author/tool.h"
+#include "author/command_line/dispatch.h"
 #include "description/file_names.h"
 #include "description/scenario_content.h"
 #include "platform/memory_folder.h"

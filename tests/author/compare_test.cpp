@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "author/tool.h"
+#include "author/command_line/dispatch.h"
+#include "author/command_line/exit_status.h"
 #include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"
 

@@ -3,7 +3,8 @@
 // that read as they look, compiled files that warnings never change, and the
 // machine-readable forms.
 
-#include "author/diagnostics.h"
+#include "author/command_line/exit_status.h"
+#include "author/engine/diagnostics.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,8 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "author/diagnostic_output.h"
-#include "author/fixes.h"
+#include "author/reports/diagnostic_output.h"
+#include "author/command_line/fixes.h"
 #include "benchmarks/generated_line.h"
 #include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "author/format_command.h"
-#include "author/formatting.h"
+#include "author/command_line/format_command.h"
+#include "author/engine/formatting.h"
 #include "author_fixture.h"
 #include "tests/support/test_support.h"
 

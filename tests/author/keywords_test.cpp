@@ -2,14 +2,16 @@
 // the table spells it with as many values as the table gives it, is read by
 // the compiler with exactly those values.
 
-#include "author/keywords.h"
+#include "author/engine/compilation.h"
+#include "author/engine/keywords.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "author/tool.h"
+#include "author/command_line/dispatch.h"
 #include "compiler/description_reader.h"
+#include "description/file_names.h"
 
 namespace scenario::autore {
 namespace {

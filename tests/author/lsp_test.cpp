@@ -1,5 +1,5 @@
-#include "author/lsp_server.h"
-#include "author/lsp_text.h"
+#include "author/lsp/lsp_server.h"
+#include "author/lsp/lsp_text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "author/commands.h"
-#include "author/manual.h"
+#include "author/command_line/commands.h"
+#include "author/command_line/manual.h"
 
 namespace scenario::autore {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "author/playground.h"
+#include "author/playground/playground.h"
 #include "tests/author/author_fixture.h"
 
 namespace scenario::autore {

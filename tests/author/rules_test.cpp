@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "author/compilation.h"
-#include "author/diagnostics.h"
-#include "author/lsp_language.h"
-#include "author/view_page.h"
+#include "author/engine/compilation.h"
+#include "author/engine/diagnostics.h"
+#include "author/lsp/lsp_language.h"
+#include "author/viewer/view_page.h"
 #include "compiler/decompiler.h"
 #include "compiler/placement.h"
 #include "tests/compiler/description_fixture.h"

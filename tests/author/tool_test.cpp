@@ -2,7 +2,7 @@
 // it: arguments, the private folder, what reaches the output folder, and the
 // exit statuses.
 
-#include "author/tool.h"
+#include "author/command_line/dispatch.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,8 +19,9 @@
 #include <tuple>
 #include <vector>
 
-#include "author/command_line.h"
-#include "author/commands.h"
+#include "author/command_line/command_line.h"
+#include "author/command_line/commands.h"
+#include "author/command_line/exit_status.h"
 #include "compiler/error_codes.h"
 #include "compiler/compiler.h"
 #include "platform/memory_folder.h"

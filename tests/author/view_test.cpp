@@ -11,8 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "author/view_page.h"
-#include "author/view_watch.h"
+#include "author/command_line/exit_status.h"
+#include "author/viewer/view_page.h"
+#include "author/viewer/view_watch.h"
 #include "platform/local_server.h"
 #include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"

@@ -1,3 +1,4 @@
+#include "author/engine/compilation.h"
 #include "compiler/decompiler.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "author/tool.h"
+#include "author/command_line/dispatch.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"
 #include "description/line_table.h"

@@ -10,7 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "author/tool.h"
+#include "author/command_line/dispatch.h"
+#include "author/engine/compilation.h"
 #include "compiler/error_codes.h"
 #include "compiler/track_model.h"
 #include "description/file_names.h"

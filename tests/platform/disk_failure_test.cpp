@@ -17,7 +17,8 @@
 #include <system_error>
 #include <vector>
 
-#include "author/tool.h"
+#include "author/command_line/dispatch.h"
+#include "author/engine/compilation.h"
 #include "benchmarks/generated_line.h"
 #include "launcher/run.h"
 #include "platform/disk_folder.h"

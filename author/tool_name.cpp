@@ -1,9 +1,0 @@
-#include "author/tool_name.h"
-
-namespace scenario::autore {
-
-std::string_view versione() {
-    return SCENARIO_VERSIONE;
-}
-
-}  // namespace scenario::autore
