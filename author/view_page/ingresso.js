@@ -1,6 +1,6 @@
 // ---- The input: the pointer, the wheel, the buttons and the keys on the
-// two views, and the side's toggles, which this part owns, and list of
-// stations.
+// two views; and on the side the toggles, whose state this module keeps,
+// and the list of stations.
 var Ingresso = (function (Elementi, Dati) {
   'use strict';
 
