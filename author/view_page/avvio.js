@@ -2,60 +2,86 @@
 // of gradient and speed limit against km, both drawn again at every zoom from
 // only the points the screen can show. Plain JavaScript, no library: the page
 // is one file that opens from disk.
-(function () {
+//
+// The script is written as modules, one a file, that the build joins into
+// this one script (a page opened from disk loads no other file). Each is a
+// function, called once in its own last line with the modules it uses, that
+// gives back only what the others may call and keeps its own state: the
+// view's stretch and zoom are the geometry's, the toggles the input's, what
+// the panel shows and the metre it marks the panel's; the drawing shown and
+// the frame asked for are this start's, which makes the others and hands
+// each, as parameters, the functions it calls back. Collaborators passed so,
+// rather than one object of state that every module reads and writes, let
+// what a module may touch be read off its arguments, and let the modules
+// that touch no page until called (the data, the geometry, the chart's
+// frame) load under Node for their tests as they are.
+(function (Elementi, Dati, Geometria, Piano, Grafico, Pannello, Ingresso, Aggiornamenti) {
   'use strict';
-
-  var SVG = 'http://www.w3.org/2000/svg';
-
-  var CORSIA_PX = 9;          // between lanes in the plan
-  var VICINI_PX = 22;         // symbols of a kind closer than this are grouped, with room for the count
-  var RIGA_PX = 15;           // between the rows of symbols under the chart
-  var LARGHEZZA_MINIMA = 250; // metres: the closest zoom of the chart
-  var SCALA_MASSIMA = 8;      // pixels per metre: the closest zoom of the plan
 
   var statoPagina = JSON.parse(document.getElementById('dati').textContent);
   var D = null;           // the drawing, ready to draw
-  var mostra = {};        // toggles by kind
-  var vista = { a: 0, b: 1, cx: 0, cy: 0, scala: 1 };
-  var cursore = null;     // the metre under the pointer, shown in both views
-  var mostrate = '';      // the cells the panel shows
-  var richiestaPannello = null;
-  var richiesta = 0;
+  var richiesta = 0;      // the frame asked for, if any
   var primoDisegno = true;
 
-  var piano = document.getElementById('piano');
-  var grafico = document.getElementById('grafico');
-  var pannello = document.getElementById('pannello');
+  var svgPiano = document.getElementById('piano');
+  var svgGrafico = document.getElementById('grafico');
 
-  // ---- Helpers ----------------------------------------------------------
+  function linea() { return D; }
 
-  function elemento(nome, attributi, genitore) {
-    var e = document.createElementNS(SVG, nome);
-    for (var k in attributi) {
-      if (Object.prototype.hasOwnProperty.call(attributi, k)) { e.setAttribute(k, attributi[k]); }
+  var vista = Geometria.vista(linea, function () { return Elementi.dimensioni(svgPiano); });
+  var interruttori = Ingresso.interruttori(document.getElementById('interruttori'), ridisegna);
+  var pannello = Pannello.crea(document.getElementById('pannello'), linea, ridisegna);
+  var piano = Piano.crea(svgPiano, linea, vista, interruttori.mostrato, pannello.mostraCelle);
+  var grafico = Grafico.crea(svgGrafico, linea, vista, interruttori.mostrato, pannello.mostraCelle);
+  var stazioni = Ingresso.stazioni(document.getElementById('stazioni'), vista, pannello.mostraCelle, ridisegna);
+  Ingresso.comandi({ piano: svgPiano, grafico: svgGrafico, area: grafico.area, linea: linea, vista: vista,
+    mostraMetro: pannello.mostraMetro, ridisegna: ridisegna });
+
+  function ridisegna() {
+    if (richiesta) { return; }
+    richiesta = window.requestAnimationFrame(function () {
+      richiesta = 0;
+      disegna();
+    });
+  }
+
+  function disegna() {
+    if (!D) { return; }
+    piano.disegna(pannello.cursore());
+    grafico.disegna(pannello.cursore());
+    var tratto = vista.tratto();
+    document.getElementById('finestra').textContent =
+      'km ' + Dati.km(Math.max(tratto.a, 0)) + ' - ' + Dati.km(Math.min(tratto.b, D.totale));
+    if (primoDisegno) {
+      primoDisegno = false;
+      // For whoever measures how long the page takes to open.
+      if (window.performance && performance.mark) { performance.mark('scenario-disegnato'); }
     }
-    if (genitore) { genitore.appendChild(e); }
-    return e;
   }
 
-  function testo(x, y, contenuto, attributi, genitore) {
-    var t = elemento('text', attributi || {}, genitore);
-    t.setAttribute('x', x.toFixed(1));
-    t.setAttribute('y', y.toFixed(1));
-    t.textContent = contenuto;
-    return t;
+  // A new state of the page; the view stays where the author left it.
+  function applica(stato) {
+    Aggiornamenti.mostraDiagnostiche(stato);
+    if (stato.disegno) {
+      var prima = D;
+      D = Dati.leggiDisegno(stato.disegno);
+      document.getElementById('titolo').textContent = D.titolo;
+      document.title = D.titolo;
+      interruttori.costruisci(D);
+      stazioni.costruisci(D);
+      if (prima === null) {
+        vista.tuttaLaLinea();
+      } else {
+        vista.sullaLinea();
+      }
+      pannello.rinnova();
+    }
+    statoPagina = stato;
+    ridisegna();
   }
 
-  function html(nome, contenuto, classe) {
-    var e = document.createElement(nome);
-    if (contenuto !== undefined) { e.textContent = contenuto; }
-    if (classe) { e.className = classe; }
-    return e;
-  }
-
-  function svuota(e) { while (e.firstChild) { e.removeChild(e.firstChild); } }
-
-  function dimensioni(svg) {
-    var r = svg.getBoundingClientRect();
-    return { w: Math.max(r.width, 50), h: Math.max(r.height, 50) };
-  }
+  applica(statoPagina);
+  if (statoPagina.sorveglia) { Aggiornamenti.segui(function () { return statoPagina.versione; }, applica); }
+  // A page that compiles the descriptions itself hands over each new state.
+  document.addEventListener('scenario-stato', function (e) { applica(e.detail); });
+})(Elementi, Dati, Geometria, Piano, Grafico, Pannello, Ingresso, Aggiornamenti);

@@ -1,6 +1,8 @@
-  // ---- The drawing's data, pure: numbers and the tool's drawing read into
-  // what the views draw; nothing here touches the page, so that it runs
-  // under Node's tests as it runs in the page.
+// ---- The drawing's data, pure: numbers and the tool's drawing read into
+// what the views draw; nothing here touches the page, so that it runs
+// under Node's tests as it runs in the page.
+var Dati = (function () {
+  'use strict';
 
   // The kinds of object come with each drawing, from the tool's table of
   // cell types: each with its toggle, its colour, its shape by cell type,
@@ -29,11 +31,17 @@
     return 10 * potenza;
   }
 
+  // The multiples of `passo` from `da` to `a`, where a scale puts its ticks.
+  function tacche(da, a, passo) {
+    var elenco = [];
+    for (var v = Math.ceil(da / passo) * passo; v <= a; v += passo) { elenco.push(v); }
+    return elenco;
+  }
+
   // Decimals of km that tell ticks `passo` metres apart.
   function decimaliPer(passo) {
     return Math.max(0, Math.ceil(-Math.log10(passo / 1000) - 1e-9));
   }
-
 
   function genereDelTipo(generi, tipo) {
     for (var i = 0; i < generi.length - 1; i++) {
@@ -112,3 +120,7 @@
       vMax: Math.ceil((vMax + 10) / 10) * 10
     };
   }
+
+  return { km: km, passoTondo: passoTondo, tacche: tacche, decimaliPer: decimaliPer, genereDelTipo: genereDelTipo,
+    leggiPiano: leggiPiano, leggiDisegno: leggiDisegno };
+})();

@@ -1,15 +1,12 @@
 #!/usr/bin/env node
-// The viewer's page script, its data part alone, under Node's own test
-// runner: the part touches no page, so it runs here as it runs in the page,
-// and its numbers are held to figures worked out by hand.
+// The viewer's page script, its data module alone, under Node's own test
+// runner: the module touches no page, so it runs here as it runs in the
+// page, and its numbers are held to figures worked out by hand.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import vm from 'node:vm';
+import { carica } from './moduli.mjs';
 
-const parte = new URL('../../../author/view_page/dati.js', import.meta.url);
-const dati = vm.createContext({});
-vm.runInContext(readFileSync(parte, 'utf8'), dati, { filename: parte.pathname });
+const dati = carica('dati').Dati;
 
 test('km and round steps', () => {
   assert.equal(dati.km(1250), '1.250');
@@ -22,6 +19,11 @@ test('km and round steps', () => {
   // Ticks 1000 m apart need no decimals of km, 100 m one, 50 m two, 5 m three.
   for (const [passo, decimali] of [[1000, 0], [100, 1], [50, 2], [5, 3]]) {
     assert.equal(dati.decimaliPer(passo), decimali, `decimaliPer(${passo})`);
+  }
+  // Ticks on the multiples of the step inside the stretch, its ends included.
+  for (const [da, a, passo, tacche] of [[-10, 20, 5, [-10, -5, 0, 5, 10, 15, 20]], [245, 755, 100, [300, 400, 500, 600, 700]],
+    [0, 0, 50, [0]], [1, 49, 50, []]]) {
+    assert.deepEqual(Array.from(dati.tacche(da, a, passo)), tacche, `tacche(${da}, ${a}, ${passo})`);
   }
 });
 
