@@ -22,7 +22,7 @@ set_target_properties(scenario_playground PROPERTIES
 
 set(SCENARIO_PLAYGROUND ${PROJECT_BINARY_DIR}/playground.html)
 set(SCENARIO_PLAYGROUND_FILES
-    ${PROJECT_SOURCE_DIR}/author/view_page.html ${PROJECT_SOURCE_DIR}/author/view_page.css
+    ${PROJECT_SOURCE_DIR}/author/viewer/view_page.html ${PROJECT_SOURCE_DIR}/author/viewer/view_page.css
     ${SCENARIO_PAGE_SCRIPT_PARTS} ${PROJECT_SOURCE_DIR}/author/playground/playground.css
     ${PROJECT_SOURCE_DIR}/author/playground/playground.js)
 add_custom_command(OUTPUT ${SCENARIO_PLAYGROUND}

@@ -4,8 +4,8 @@
 #   cmake -DOUTPUT=playground.html -DSOURCE=SOURCE_FOLDER -DSCRIPT=view_page.js -DENGINE=engine.js
 #         -P playground_page.cmake
 
-file(READ ${SOURCE}/author/view_page.html pagina)
-file(READ ${SOURCE}/author/view_page.css stile_vista)
+file(READ ${SOURCE}/author/viewer/view_page.html pagina)
+file(READ ${SOURCE}/author/viewer/view_page.css stile_vista)
 file(READ ${SOURCE}/author/playground/playground.css stile_banco)
 file(READ ${SCRIPT} programma_vista)
 file(READ ${ENGINE} motore)

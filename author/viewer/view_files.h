@@ -1,6 +1,7 @@
 #pragma once
-// The page's own files (author/view_page.html, .css and .js), built into the
-// tool so that it writes the page with nothing to look for at run time.
+// The page's own files (view_page.html, .css and the script joined from
+// view_page/), built into the tool so that it writes the page with nothing
+// to look for at run time.
 
 #include <string_view>
 

@@ -7,7 +7,7 @@ import vm from 'node:vm';
 export function carica(...nomi) {
   const contesto = vm.createContext({});
   for (const nome of nomi) {
-    const file = new URL(`../../../author/view_page/${nome}.js`, import.meta.url);
+    const file = new URL(`../../../author/viewer/view_page/${nome}.js`, import.meta.url);
     vm.runInContext(readFileSync(file, 'utf8'), contesto, { filename: file.pathname });
   }
   return contesto;
