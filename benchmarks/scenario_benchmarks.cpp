@@ -26,6 +26,7 @@
 #include "author/engine/diagnostics.h"
 #include "author/engine/formatting.h"
 #include "author/command_line/dispatch.h"
+#include "author/lsp/lsp_protocol.h"
 #include "author/lsp/lsp_server.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"

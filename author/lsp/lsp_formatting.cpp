@@ -7,8 +7,6 @@ namespace scenario::autore::lsp {
 
 namespace {
 
-using json = nlohmann::json;
-
 // The bytes back in the editor's Unicode: each byte is the character of its
 // code (Latin-1), the inverse of in_byte.
 std::string in_utf8(std::string_view byte) {
@@ -30,10 +28,6 @@ std::string in_utf8(std::string_view byte) {
 std::string_view riga_intera(std::string_view testo, const std::vector<Riga>& righe, std::size_t i) {
     const std::size_t fine = i + 1 < righe.size() ? righe[i + 1].inizio : testo.size();
     return testo.substr(righe[i].inizio, fine - righe[i].inizio);
-}
-
-json punto(std::size_t riga, std::size_t carattere) {
-    return {{"line", riga}, {"character", carattere}};
 }
 
 }  // namespace
@@ -61,9 +55,9 @@ Impaginazione impaginazione(Genere genere, std::string_view testo, std::optional
         }
         // A line that ends the text without a line end is replaced to its end.
         const bool ultima = i + 1 == prima.size();
-        const json fine = ultima ? punto(i, prima[i].lunghezza) : punto(i + 1, 0);
-        uscita.modifiche.push_back({{"range", {{"start", punto(i, 0)}, {"end", fine}}},
-                                    {"newText", in_utf8(nuova)}});
+        uscita.modifiche.push_back({indice, ultima ? indice : indice + 1,
+                                    ultima ? static_cast<int64_t>(prima[i].lunghezza) : 0,
+                                    in_utf8(nuova)});
     }
     return uscita;
 }

@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "author/lsp/lsp_language.h"
 
@@ -19,8 +18,17 @@ struct RigheScelte {
     int64_t ultima = 0;
 };
 
+// One edit: from the start of line `riga` to line `fine_riga`, character
+// `fine_carattere` (all from 0), replaced by `testo`, in the editor's UTF-8.
+struct ModificaRighe {
+    int64_t riga = 0;
+    int64_t fine_riga = 0;
+    int64_t fine_carattere = 0;
+    std::string testo;
+};
+
 struct Impaginazione {
-    nlohmann::json modifiche = nlohmann::json::array();  // TextEdit[]
+    std::vector<ModificaRighe> modifiche;
     std::optional<std::string> motivo;  // why the document is left as it is
 };
 

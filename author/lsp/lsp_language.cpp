@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "author/compiled/compiled_input.h"
 #include "author/engine/keywords.h"
 #include "author/engine/readable_text.h"

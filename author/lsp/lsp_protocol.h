@@ -12,7 +12,7 @@
 
 namespace scenario::autore::lsp {
 
-using nlohmann::json;
+using json = nlohmann::json;
 
 // The protocol's error codes.
 namespace errore_rpc {

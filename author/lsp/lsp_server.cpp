@@ -4,8 +4,11 @@
 #include <istream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "author/engine/readable_text.h"
 #include "author/files/author_files.h"
+#include "author/lsp/lsp_protocol.h"
 #include "author/version/tool_name.h"
 #include "author/compiled/compiled_input.h"
 #include "author/lsp/lsp_formatting.h"
@@ -725,7 +728,14 @@ json Server::impagina(const json& parametri) {
         invia_(notifica("window/showMessage",
                         {{"type", 2}, {"message", "descrizione lasciata com'era: " + *fatta.motivo}}));
     }
-    return std::move(fatta.modifiche);
+    json modifiche = json::array();  // TextEdit[]
+    for (const ModificaRighe& m : fatta.modifiche) {
+        modifiche.push_back({{"range",
+                              {{"start", {{"line", m.riga}, {"character", 0}}},
+                               {"end", {{"line", m.fine_riga}, {"character", m.fine_carattere}}}}},
+                             {"newText", m.testo}});
+    }
+    return modifiche;
 }
 
 json Server::firma_sotto(const json& parametri) {

@@ -16,11 +16,15 @@
 #include <span>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "author/lsp/lsp.h"
 #include "author/lsp/lsp_diagnostics.h"
-#include "author/lsp/lsp_protocol.h"
 
 namespace scenario::autore::lsp {
+
+using json = nlohmann::json;
+struct Arrivo;  // author/lsp/lsp_protocol.h
 
 class Server {
 public:

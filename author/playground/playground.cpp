@@ -62,7 +62,7 @@ std::string disegno_per_la_pagina(const EsitoPagina& esito) {
     if (esito.file.empty()) {
         return "null";
     }
-    return in_testo(disegno_della_pagina(compilati_di(esito.compilazione, esito.id)));
+    return in_testo(*disegno_della_pagina(compilati_di(esito.compilazione, esito.id)));
 }
 
 EsitoPagina descrizioni_di_esempio() {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include <nlohmann/json.hpp>
+
 #include "author/engine/cell_kinds.h"
 #include "author/compiled/profile.h"
 #include "author/engine/readable_text.h"
@@ -127,7 +129,7 @@ json rallentamenti(const std::vector<Cella>& celle) {
 
 }  // namespace
 
-json disegno_della_pagina(const Compilati& compilati) {
+std::shared_ptr<const json> disegno_della_pagina(const Compilati& compilati) {
     const Tabella& tabella = compilati.tabella;
     json profilo = json::array();
     json pendenze = json::array();
@@ -166,7 +168,7 @@ json disegno_della_pagina(const Compilati& compilati) {
     }
     const std::string linea = nome_leggibile(tabella[voce::sfondi].nome);
     const std::string treno = nome_leggibile(tabella[voce::ripetizione].nome);
-    return {{"titolo", linea + ", treno " + treno},
+    return std::make_shared<const json>(json{{"titolo", linea + ", treno " + treno},
             {"metri_cella", metri_per_cella},
             {"lunghezza", tabella[voce::treno_e_linea].fine},
             {"colonne", nomi_colonne_profilo},
@@ -179,7 +181,7 @@ json disegno_della_pagina(const Compilati& compilati) {
             {"rallentamenti", rallentamenti(compilati.celle)},
             {"stazioni", std::move(elenco)},
             {"voci", std::move(voci_json)},
-            {"piano", compilati.tracciato ? piano(*compilati.tracciato) : json(nullptr)}};
+            {"piano", compilati.tracciato ? piano(*compilati.tracciato) : json(nullptr)}});
 }
 
 json in_json(const StatoPagina& stato) {
@@ -187,7 +189,7 @@ json in_json(const StatoPagina& stato) {
     for (const RigaDiagnostica& riga : stato.diagnostiche) {
         diagnostiche.push_back({{"gravita", riga.gravita}, {"testo", riga.testo}});
     }
-    return {{"disegno", stato.disegno},
+    return {{"disegno", stato.disegno ? *stato.disegno : json(nullptr)},
             {"diagnostiche", std::move(diagnostiche)},
             {"nota", stato.nota},
             {"sorveglia", stato.sorveglia},

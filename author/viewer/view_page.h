@@ -4,9 +4,11 @@
 // north up and under it gradient and speed limit against km.
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "author/drawing/plot.h"
 
@@ -22,8 +24,9 @@ inline constexpr int32_t passo_punti_piano = 10;
 // for the chart, the objects by cell, the kinds of object of the table of
 // cell types, the slowdowns as the compiler pairs their start and end cells,
 // the stations with their table entries, and the plan sampled every
-// `passo_punti_piano` metres.
-nlohmann::json disegno_della_pagina(const Compilati& compilati);
+// `passo_punti_piano` metres. Made once for each compilation and shared, never
+// copied, by every state of the page that shows it.
+std::shared_ptr<const nlohmann::json> disegno_della_pagina(const Compilati& compilati);
 
 // What the page shows: a drawing (or none), and for the page that follows
 // the descriptions the compiler's diagnostics and the version it asks after.
@@ -36,7 +39,7 @@ struct RigaDiagnostica {
 };
 
 struct StatoPagina {
-    nlohmann::json disegno;                       // null: nothing to draw yet
+    std::shared_ptr<const nlohmann::json> disegno;  // none: nothing to draw yet
     std::vector<RigaDiagnostica> diagnostiche;   // in the order the tool reports them
     std::string nota;                        // what the drawing is, when not the latest
     bool sorveglia = false;                  // the page asks the tool for changes

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "author/files/author_files.h"
 #include "author/version/tool_name.h"
 #include "compiler/compiled_files.h"
@@ -128,7 +130,7 @@ void DescrizioniSeguite::compila_ancora() {
     } catch (const ErroreFile& errore) {
         stato_.diagnostiche = {{std::string(nome_gravita(Gravita::errore)),
                                 std::string(nome_strumento) + ": " + errore.what()}};
-        stato_.nota = stato_.disegno.is_null() ? "" : "Il disegno e' quello di una compilazione precedente.";
+        stato_.nota = !stato_.disegno ? "" : "Il disegno e' quello di una compilazione precedente.";
         return;
     }
     const std::string file_linea = sorveglianza_.file_linea.string();
@@ -147,7 +149,7 @@ void DescrizioniSeguite::compila_ancora() {
     if (disegno_nuovo_) {
         stato_.nota = buono_ ? "" : "Il disegno e' quello di questa compilazione, che ha errori.";
     } else {
-        stato_.nota = stato_.disegno.is_null()
+        stato_.nota = !stato_.disegno
                           ? ""
                           : "Il disegno e' quello dell'ultima compilazione senza errori.";
     }

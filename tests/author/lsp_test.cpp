@@ -1,3 +1,4 @@
+#include "author/lsp/lsp_protocol.h"
 #include "author/lsp/lsp_server.h"
 #include "author/lsp/lsp_text.h"
 

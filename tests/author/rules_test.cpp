@@ -237,7 +237,7 @@ TEST(Regole, SlowdownsEndAtTheirOwnEndCell) {
         const Compilazione c = compila(linea({}, {}), treno(caso.righe), id, 1);
         ASSERT_EQ(c.modello.codice_errore, codice::nessuno) << caso.caso;
         EXPECT_EQ(estensioni_rallentamenti(c.modello.celle), caso.estensioni) << caso.caso;
-        EXPECT_EQ(disegno_della_pagina(compilati_di(c, id))["rallentamenti"], caso.nella_pagina) << caso.caso;
+        EXPECT_EQ((*disegno_della_pagina(compilati_di(c, id)))["rallentamenti"], caso.nella_pagina) << caso.caso;
         torna_uguale(linea({}, {}), treno(caso.righe), caso.caso);
     }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "author/lsp/lsp_protocol.h"
 #include "author/lsp/lsp_server.h"
 #include "tests/support/processes.h"
 #include "tests/support/test_support.h"

@@ -210,8 +210,8 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     EXPECT_EQ(stato.versione, 1u);
     EXPECT_TRUE(stato.sorveglia);
     EXPECT_TRUE(stato.diagnostiche.empty());
-    ASSERT_FALSE(stato.disegno.is_null());
-    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA'");
+    ASSERT_TRUE(stato.disegno);
+    EXPECT_EQ((*stato.disegno)["stazioni"][1]["nome"], "VALCHIARA'");
     EXPECT_FALSE(seguite.aggiorna());
 
     const std::string buono = test::leggi(treno());
@@ -229,7 +229,7 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     cambia(rinominato);
     EXPECT_EQ(stato.versione, 2u);
     EXPECT_TRUE(seguite.disegno_nuovo());
-    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA NUOVA");
+    EXPECT_EQ((*stato.disegno)["stazioni"][1]["nome"], "VALCHIARA NUOVA");
 
     // A warning is listed too, and the drawing, without errors, follows it.
     std::string con_avviso = rinominato;
@@ -257,7 +257,7 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
                                ":15:14: nota: la lettura del treno si ferma qui: le righe da qui in poi non "
                                "sono lette, e velocita' e aderenza non sono riportate nelle celle dopo le "
                                "righe gia' lette"}}));
-    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA NUOVA");
+    EXPECT_EQ((*stato.disegno)["stazioni"][1]["nome"], "VALCHIARA NUOVA");
     EXPECT_EQ(stato.nota, "Il disegno e' quello dell'ultima compilazione senza errori.");
 
     fs::remove(treno());
@@ -265,12 +265,12 @@ TEST_F(Vista, FollowedDescriptionsAreCompiledAgainOnEachChange) {
     ASSERT_EQ(stato.diagnostiche.size(), 1u);
     EXPECT_EQ(stato.diagnostiche[0].gravita, "errore");
     EXPECT_NE(stato.diagnostiche[0].testo.find("impossibile leggere " + treno().string()), std::string::npos);
-    EXPECT_FALSE(stato.disegno.is_null());
+    EXPECT_TRUE(stato.disegno);
 
     cambia(buono);
     EXPECT_TRUE(stato.diagnostiche.empty());
     EXPECT_EQ(stato.nota, "");
-    EXPECT_EQ(stato.disegno["stazioni"][1]["nome"], "VALCHIARA'");
+    EXPECT_EQ((*stato.disegno)["stazioni"][1]["nome"], "VALCHIARA'");
     EXPECT_EQ(stato.versione, 6u);
 }
 
@@ -285,12 +285,12 @@ TEST_F(Vista, WithoutAGoodCompilationTheLastOneWithCellsIsDrawn) {
     sorveglianza.file_treno = treno();
     const DescrizioniSeguite seguite(sorveglianza);
     EXPECT_EQ(seguite.stato().diagnostiche.size(), 2u);  // the error and its note
-    EXPECT_FALSE(seguite.stato().disegno.is_null());
+    EXPECT_TRUE(seguite.stato().disegno);
     EXPECT_EQ(seguite.stato().nota, "Il disegno e' quello di questa compilazione, che ha errori.");
 
     test::scrivi(linea(), "nessuna sezione\r\n");
     const DescrizioniSeguite senza_celle(sorveglianza);
-    EXPECT_TRUE(senza_celle.stato().disegno.is_null());
+    EXPECT_FALSE(senza_celle.stato().disegno);
     EXPECT_FALSE(senza_celle.stato().diagnostiche.empty());
 }
 
