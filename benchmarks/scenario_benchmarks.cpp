@@ -146,7 +146,7 @@ void metti_descrizioni(platform::Folder& cartella, const Identita& id, const Des
 }
 
 // Compiles the descriptions; the error code the readers and the pass left.
-int32_t compila(platform::Folder& cartella, const Identita& id, int32_t con_tracciato) {
+int32_t compila(platform::Folder& cartella, const Identita& id, ConTracciato con_tracciato) {
     Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
@@ -171,7 +171,7 @@ std::vector<File> prodotti_corsa() {
     });
 }
 
-std::vector<File> prodotti_compilatore(const Descrizioni& d, int32_t con_tracciato) {
+std::vector<File> prodotti_compilatore(const Descrizioni& d, ConTracciato con_tracciato) {
     return prodotti([&d, con_tracciato](platform::Folder& cartella) {
         const Identita id = identita_scenario();
         metti_descrizioni(cartella, id, d);
@@ -246,7 +246,7 @@ void corsa_intera(benchmark::State& state) {
 
 // The compiler alone, releasing its model included; writing the descriptions
 // it reads and deletes is not timed.
-void compilatore(benchmark::State& state, const Descrizioni& d, int32_t con_tracciato) {
+void compilatore(benchmark::State& state, const Descrizioni& d, ConTracciato con_tracciato) {
     const Identita id = identita_scenario();
     con_pavimento(
         state, prodotti_compilatore(d, con_tracciato), d.metri,
@@ -261,7 +261,7 @@ void controllo(benchmark::State& state, const Descrizioni& d, bool con_avvisi) {
     const autore::SceltaAvvisi avvisi = con_avvisi ? autore::SceltaAvvisi{} : autore::SceltaAvvisi::nessuno();
     for (auto _ : state) {
         const auto diagnostiche = autore::diagnostica(
-            {d.linea, "linea.txt", d.treno, "treno.txt", identita_scenario(), 1, avvisi});
+            {d.linea, "linea.txt", d.treno, "treno.txt", identita_scenario(), ConTracciato::si, avvisi});
         if (diagnostiche.compilazione.modello.codice_errore != codice::nessuno ||
             !diagnostiche.elenco.empty()) {
             state.SkipWithError("the descriptions gave a diagnostic");
@@ -304,7 +304,7 @@ void contro_il_compilatore(benchmark::State& state, const Descrizioni& d,
         metti_descrizioni(cartella, id, d);
         ::sync();
         const auto inizio_compilatore = Orologio::now();
-        const int32_t codice = compila(cartella, id, 1);
+        const int32_t codice = compila(cartella, id, ConTracciato::si);
         const auto fine_compilatore = Orologio::now();
         if (ritocca) {
             ritocca(cartella);
@@ -381,7 +381,7 @@ void confronto(benchmark::State& state, const Descrizioni& d) {
     platform::DiskFolder altra(seconda.percorso());
     const Identita id = identita_scenario();
     metti_descrizioni(altra, id, d);
-    if (compila(altra, id, 1) != 0) {
+    if (compila(altra, id, ConTracciato::si) != 0) {
         state.SkipWithError("the line compiles with an error code");
         return;
     }
@@ -405,7 +405,7 @@ void impaginazione(benchmark::State& state, const Descrizioni& d) {
     for (auto _ : state) {
         const auto inizio_controllo = Orologio::now();
         const auto diagnostiche =
-            autore::diagnostica({d.linea, "linea.txt", d.treno, "treno.txt", identita_scenario(), 1, {}});
+            autore::diagnostica({d.linea, "linea.txt", d.treno, "treno.txt", identita_scenario(), ConTracciato::si, {}});
         const auto inizio = Orologio::now();
         const autore::Formattazione linea = autore::formatta(d.linea, autore::GenereDescrizione::linea);
         const autore::Formattazione treno = autore::formatta(d.treno, autore::GenereDescrizione::treno);
@@ -588,7 +588,7 @@ int figlio_memoria(const std::filesystem::path& percorso) {
     const Identita id = identita_scenario();
     const long prima = picco_residente_kb();
     const auto inizio = Orologio::now();
-    const int32_t codice = compila(cartella, id, 1);
+    const int32_t codice = compila(cartella, id, ConTracciato::si);
     const double durata = secondi(Orologio::now() - inizio);
     const long dopo = picco_residente_kb();
     std::ostringstream misura;
@@ -856,8 +856,10 @@ void registra() {
     using benchmark::RegisterBenchmark;
 
     caso(RegisterBenchmark("run/scenario", corsa_intera));
-    for (const int32_t con_tracciato : {1, 0}) {
-        const std::string nome = "compiler/scenario/con_tracciato:" + std::to_string(con_tracciato);
+    for (const ConTracciato con_tracciato : {ConTracciato::si, ConTracciato::no}) {
+        // Named by the flag's old numbers, so that earlier results still compare.
+        const std::string nome = std::string("compiler/scenario/con_tracciato:") +
+                                 (con_tracciato == ConTracciato::si ? "1" : "0");
         caso(RegisterBenchmark(nome.c_str(), [con_tracciato](benchmark::State& state) {
             compilatore(state, descrizioni_scenario(), con_tracciato);
         }));
@@ -865,7 +867,7 @@ void registra() {
     for (const int32_t metri : lunghezze) {
         caso(RegisterBenchmark(("compiler/generated/" + std::to_string(metri)).c_str(),
                                [metri](benchmark::State& state) {
-                                   compilatore(state, descrizioni_generate(metri), 1);
+                                   compilatore(state, descrizioni_generate(metri), ConTracciato::si);
                                }));
     }
 

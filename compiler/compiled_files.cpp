@@ -326,30 +326,32 @@ Tracciato tracciato_dai_byte(std::string_view byte) {
                      colonna_dai_byte(piano.coordinata(1), piano.size()));
 }
 
-void scrivi_file_compilati(Modello& modello, platform::Folder& cartella) {
-    timbra(modello);
+std::vector<FileCompilato> file_da_scrivere(const Modello& modello) {
     const Identita id{modello.linea, modello.treno};
-    // The table's and the cells' bytes are made before the first file is
-    // replaced, so that a record that cannot be written leaves the whole
-    // earlier set in place. The plan is made as it is written: every one of
-    // its values can be.
-    const std::string tabella = byte_tabella(modello);
-    const std::string celle = byte_celle(modello);
     using platform::Folder;
-    const std::string nome_piano = nome_piano_compilato(id);
-    const std::string nome_tabella = nome_tabella_compilata(id);
-    const std::string nome_celle = nome_celle_compilate(id);
-    std::vector<Folder::FileNuovo> file;
-    if (modello.con_tracciato != 0 && modello.modo_piano != ModoPiano::misurato) {
-        file.push_back({nome_piano, [&modello](const Folder::Parte& parte) {
+    std::vector<FileCompilato> file;
+    if (modello.con_tracciato == ConTracciato::si && modello.modo_piano != ModoPiano::misurato) {
+        // Made as it is written: the largest file of all is never whole in memory.
+        file.push_back({nome_piano_compilato(id), [&modello](const Folder::Parte& parte) {
                             produci_tracciato(modello, parte);
                         }});
     }
-    file.push_back({nome_tabella, [&tabella](const Folder::Parte& parte) { parte(tabella); }});
-    file.push_back({nome_celle, [&celle](const Folder::Parte& parte) { parte(celle); }});
+    file.push_back({nome_tabella_compilata(id),
+                    [&modello](const Folder::Parte& parte) { parte(byte_tabella(modello)); }});
+    file.push_back({nome_celle_compilate(id),
+                    [&modello](const Folder::Parte& parte) { parte(byte_celle(modello)); }});
+    return file;
+}
+
+void scrivi_compilati(platform::Folder& cartella, const std::vector<FileCompilato>& file) {
+    std::vector<platform::Folder::FileNuovo> nuovi;
+    nuovi.reserve(file.size());
+    for (const FileCompilato& f : file) {
+        nuovi.push_back({f.nome, f.produci});
+    }
     // Replaced as a set: the simulator must never meet the plan of one
     // compilation beside the cells of another.
-    cartella.replace_set(file);
+    cartella.replace_set(nuovi);
 }
 
 }  // namespace scenario

@@ -96,10 +96,21 @@ struct Compilati {
     std::optional<Tracciato> tracciato;
 };
 
-// Stamps, then replaces the plan (only when `con_tracciato` is not zero and
-// the plan is not only ModoPiano::misurato), the table and the cells, in
-// this order, as one set: a failure leaves every earlier file as it was. A
-// fatal error writes no file.
-void scrivi_file_compilati(Modello& modello, platform::Folder& cartella);
+// One compiled file: its name and what makes its bytes, handed over in
+// parts as they are made.
+struct FileCompilato {
+    std::string nome;
+    platform::Folder::Produttore produci;
+};
+
+// The compiled files of a stamped model, in the order the program writes
+// them: the plan (only when `con_tracciato` asks for it and the plan is not
+// only ModoPiano::misurato), the table and the cells. Each is made from the
+// model when its bytes are asked for, so the model must outlive them.
+std::vector<FileCompilato> file_da_scrivere(const Modello& modello);
+
+// Replaces the files in `cartella` as one set: a failure, also one in making
+// a file's bytes, leaves every earlier file as it was.
+void scrivi_compilati(platform::Folder& cartella, const std::vector<FileCompilato>& file);
 
 }  // namespace scenario

@@ -1,29 +1,71 @@
 #include "compiler/compiler.h"
 
-#include "compiler/code_change_pass.h"
+#include <string>
+#include <utility>
+
 #include "compiler/compiled_files.h"
-#include "compiler/description_reader.h"
 
 namespace scenario {
 
-void memorizza_percorso(Modello& modello, platform::Folder& cartella, int32_t j,
+namespace {
+
+// The description `nome` as the readers take it; its bytes go into `byte`.
+// Both are read before either is deleted: a read leaves the folder as it
+// was, so the deletions and writes the folder sees keep their order.
+TestoDescrizione dalla_cartella(const platform::Folder& cartella, const std::string& nome,
+                                std::string& byte) {
+    if (!cartella.exists(nome)) {
+        return TestoDescrizione(TestoDescrizione::Stato::mancante);
+    }
+    try {
+        byte = cartella.read(nome);
+    } catch (const platform::FileError&) {
+        return TestoDescrizione(TestoDescrizione::Stato::illeggibile);
+    }
+    return TestoDescrizione(byte);
+}
+
+// The compilation of the folder's descriptions, whose bytes are let go
+// before anything is written.
+EsitoCompilazione compila_cartella(const platform::Folder& cartella, const Identita& id,
+                                   const OpzioniCompilazione& opzioni) {
+    std::string byte_linea;
+    std::string byte_treno;
+    const TestoDescrizione linea = dalla_cartella(cartella, nome_descrizione_linea(id), byte_linea);
+    const TestoDescrizione treno = dalla_cartella(cartella, nome_descrizione_treno(id), byte_treno);
+    return compila_descrizioni(id, linea, treno, opzioni);
+}
+
+}  // namespace
+
+void memorizza_percorso(Modello& modello, platform::Folder& cartella, ConTracciato con_tracciato,
                         TracceLettura* tracce) {
-    // Nothing of an earlier run on this model may reach this one: the cells
-    // would keep the markers stamped on cell 1 (and a second run would stop
-    // with 1250), a plan its metres, the error its position. Only what the
-    // caller gave is kept: the names and the way the plan is laid.
-    Modello nuovo;
-    nuovo.linea = std::move(modello.linea);
-    nuovo.treno = std::move(modello.treno);
-    nuovo.modo_piano = modello.modo_piano;
-    nuovo.con_tracciato = j;
-    modello = std::move(nuovo);
-    memorizza_dati(modello, cartella, tracce);
-    if (modello.celle.empty()) {
+    const Identita id{modello.linea, modello.treno};
+    EsitoCompilazione esito = compila_cartella(
+        cartella, id,
+        {.con_tracciato = con_tracciato, .modo_piano = modello.modo_piano, .tracce = tracce});
+    const bool senza_celle = esito.senza_celle();
+    modello = std::move(esito.modello);
+    cancella_consumate(cartella, id, esito.consumate);
+    if (senza_celle) {
         throw SenzaCelle(modello.codice_errore);
     }
-    passa_cambi_codice(modello);
-    scrivi_file_compilati(modello, cartella);
+    if (esito.fatale) {
+        throw ErroreFatale(*esito.fatale);
+    }
+    scrivi_compilati(cartella, file_da_scrivere(modello));
+}
+
+void cancella_consumate(platform::Folder& cartella, const Identita& id, const Consumate& consumate) {
+    const std::pair<bool, std::string> descrizioni[] = {
+        {consumate.linea, nome_descrizione_linea(id)},
+        {consumate.treno, nome_descrizione_treno(id)},
+    };
+    for (const auto& [consumata, nome] : descrizioni) {
+        if (consumata && cartella.exists(nome)) {
+            cartella.remove(nome);
+        }
+    }
 }
 
 }  // namespace scenario

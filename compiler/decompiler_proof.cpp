@@ -9,49 +9,13 @@
 #include <string_view>
 #include <type_traits>
 
+#include "compiler/compile_descriptions.h"
 #include "compiler/compiled_layout.h"
-#include "compiler/compiler.h"
 #include "compiler/decompiler.h"
-#include "platform/folder.h"
 
 namespace scenario {
 
 namespace {
-
-// The folder the proof compiles in: the two descriptions, read and deleted
-// by the compiler as in any run. The compiled files' bytes are not kept, nor
-// made: they are the model's records, which the proof compares.
-class CartellaDiProva final : public platform::Folder {
-public:
-    CartellaDiProva(const Identita& id, const Descrizioni& descrizioni)
-        : linea_(nome_descrizione_linea(id)), treno_(nome_descrizione_treno(id)),
-          descrizioni_(descrizioni) {}
-
-    std::string path_of(std::string_view nome) const override { return std::string(nome); }
-    bool exists(std::string_view nome) const override {
-        return (nome == linea_ && !letta_linea_) || (nome == treno_ && !letto_treno_);
-    }
-    void remove(std::string_view nome) override {
-        if (!exists(nome)) {
-            throw platform::FileError("delete", std::string(nome), "file not found");
-        }
-        (nome == linea_ ? letta_linea_ : letto_treno_) = true;
-    }
-    std::string read(std::string_view nome) const override {
-        if (!exists(nome)) {
-            throw platform::FileError("read", std::string(nome), "file not found");
-        }
-        return nome == linea_ ? descrizioni_.linea : descrizioni_.treno;
-    }
-    void replace_set(std::span<const FileNuovo>) override {}
-
-private:
-    std::string linea_;
-    std::string treno_;
-    const Descrizioni& descrizioni_;
-    bool letta_linea_ = false;
-    bool letto_treno_ = false;
-};
 
 // Bytes of a field in its file: a number its width, a text its 16-bit
 // length and its bytes.
@@ -144,23 +108,24 @@ std::optional<Differenza> piano_diverso(const Tracciato& atteso, const Tracciato
 std::optional<Differenza> prova_decompilazione(const Compilati& compilati,
                                                const Descrizioni& descrizioni,
                                                const Identita& id) {
-    CartellaDiProva cartella(id, descrizioni);
-    Modello modello;
-    modello.linea = id.linea;
-    modello.treno = id.treno;
     const std::string celle = nome_celle_compilate(id);
-    try {
-        memorizza_percorso(modello, cartella, compilati.tracciato ? 1 : 0);
-    } catch (const ErroreFatale& fatale) {
-        // Both fatal slots are those of cell 1: the marker's `dato1`, one byte
-        // into its record, and the check code's `dato2` after it.
-        const bool controllo = fatale.codice() == codice::controllo_occupato;
-        return Differenza{Differenza::Genere::fatale, celle,
-                          compilato::byte_per_cella + 1 + (controllo ? sizeof(int16_t) : 0), 1,
-                          controllo ? "dato2" : "dato1", fatale.codice()};
-    } catch (const SenzaCelle&) {
+    // The compiled files' bytes are not made: they are the model's records,
+    // which the proof compares.
+    const EsitoCompilazione esito =
+        compila_descrizioni(id, descrizioni.linea, descrizioni.treno,
+                            {.con_tracciato = compilati.tracciato ? ConTracciato::si : ConTracciato::no});
+    if (esito.senza_celle()) {
         return Differenza{Differenza::Genere::senza_celle, celle, 0, 0, ""};
     }
+    if (esito.fatale) {
+        // Both fatal slots are those of cell 1: the marker's `dato1`, one byte
+        // into its record, and the check code's `dato2` after it.
+        const bool controllo = *esito.fatale == codice::controllo_occupato;
+        return Differenza{Differenza::Genere::fatale, celle,
+                          compilato::byte_per_cella + 1 + (controllo ? sizeof(int16_t) : 0), 1,
+                          controllo ? "dato2" : "dato1", *esito.fatale};
+    }
+    const Modello& modello = esito.modello;
     // The model holds what was written, stamps included.
     if (compilati.tracciato) {
         if (auto diversa = differenza_piano(*compilati.tracciato, modello.tracciato,

@@ -4,10 +4,11 @@
 // adds the train's settings, profiles, stations, signals and slowdowns.
 // Errors are recorded in the model's `codice_errore`, never thrown.
 
+#include <concepts>
 #include <cstdint>
+#include <string_view>
 
 #include "compiler/track_model.h"
-#include "platform/folder.h"
 
 namespace scenario {
 
@@ -17,13 +18,43 @@ struct TracceLettura {
     TracciaLettura treno;
 };
 
+// One description as the readers are handed it: its bytes, which must
+// outlive the reading, or why there are none. The line's reader tells the
+// two apart: a missing line description is code 101 and leaves the train's
+// alone, one that cannot be read is a reading failure (code 25), which
+// takes both.
+struct TestoDescrizione {
+    enum class Stato : uint8_t {
+        presente,
+        mancante,
+        illeggibile,
+    };
+
+    // Any text is a description that is there.
+    template <std::convertible_to<std::string_view> Testo>
+    TestoDescrizione(const Testo& testo) : byte(testo) {}
+    explicit TestoDescrizione(Stato perche) : stato(perche) {}
+
+    Stato stato = Stato::presente;
+    std::string_view byte;
+};
+
+// The descriptions a reading used up, which the program deletes once they
+// are read: the line description unless it is missing, the train's once the
+// line's reading got through it, and both after a reading failure.
+struct Consumate {
+    bool linea = false;
+    bool treno = false;
+
+    bool operator==(const Consumate&) const = default;
+};
+
 // Reads the line description, then (unless the line stopped it) the train
-// description, deleting each file once read. Any reading failure closes both
-// and deletes both, with code 25. `modello` must carry `linea`, `treno` and
-// `con_tracciato`, and a cleared `tabella`. When `tracce` is given, every
-// field read goes into it; nothing else changes.
-void memorizza_dati(Modello& modello, platform::Folder& cartella,
-                    TracceLettura* tracce = nullptr);
+// description. Any reading failure ends both, with code 25. `modello` must
+// carry `linea`, `treno` and `con_tracciato`, and a cleared `tabella`. When
+// `tracce` is given, every field read goes into it; nothing else changes.
+Consumate memorizza_dati(Modello& modello, TestoDescrizione linea, TestoDescrizione treno,
+                         TracceLettura* tracce = nullptr);
 
 // Puts the chainage references of entries 81, 82 and 83 in their order.
 void progressive_ordina(Modello& modello);
@@ -40,9 +71,9 @@ void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int
 // The two halves of `memorizza_dati`. The line half returns false when the
 // reading ends there; it leaves in `prossimo_cartello` the entry the next
 // signboard would take, below which the stations must stay.
-bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& prossimo_cartello,
+bool memorizza_linea(Modello& modello, TestoDescrizione linea, int32_t& prossimo_cartello,
                      TracciaLettura* traccia = nullptr);
-void memorizza_treno(Modello& modello, platform::Folder& cartella, int32_t prossimo_cartello,
+void memorizza_treno(Modello& modello, TestoDescrizione treno, int32_t prossimo_cartello,
                      TracciaLettura* traccia = nullptr);
 
 }  // namespace scenario

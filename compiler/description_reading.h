@@ -1,15 +1,15 @@
 #pragma once
-// What the two description readers share: the file being read, and how a
-// keyword line ends the reading.
+// What the two description readers share: the description being read, the
+// field last read as a keyword, and how a keyword line ends the reading.
 
 #include <array>
 #include <cstddef>
 #include <limits>
 #include <string>
 
+#include "compiler/description_reader.h"
 #include "compiler/track_model.h"
 #include "description/field_reader.h"
-#include "platform/folder.h"
 
 namespace scenario {
 
@@ -29,26 +29,26 @@ inline std::string testo_nome(LettoreCampi& campi) {
 enum class Esito {
     avanti,      // go on with the next keyword test
     fine_parte,  // a position out of range: the part ends as at the end of the file
-    interrotta,  // an error that ends the reading; the file is already deleted
+    interrotta,  // an error that ends the reading
 };
 
 struct LetturaFile {
     Modello& modello;
-    platform::Folder& cartella;
     std::string nome;
     LettoreCampi campi;
+    // The keyword field last read, which the keywords are looked for in; a
+    // signboard's text passes through it too.
+    std::string riga{};
 
     int32_t ultima() const { return modello.ultima_cella(); }
     Cella& cella(int32_t indice) { return modello.celle[static_cast<std::size_t>(indice)]; }
 
-    // Deletes the file and records the code that ends the reading.
+    // Records the code that ends the reading.
     Esito interrompi(int32_t codice) {
-        cartella.remove(nome);
         registra_errore(modello, codice);
         return Esito::interrotta;
     }
     Esito interrompi(int32_t codice, int32_t posizione) {
-        cartella.remove(nome);
         registra_errore(modello, codice, posizione);
         return Esito::interrotta;
     }
@@ -57,7 +57,6 @@ struct LetturaFile {
     // at this line, with the line's position.
     Esito dopo_il_posto(int32_t posizione) {
         if (modello.codice_errore > 0) {
-            cartella.remove(nome);
             // An error the line reader left (a position out of range) stops
             // the train here and takes this line's position: it is recorded
             // once more, at this line, as the run ends with it.
@@ -88,13 +87,19 @@ struct LetturaFile {
     }
 };
 
-// The fields of the file `nome`, which becomes the model's source: every
-// error recorded while it is read names it and the field last read. The
-// fields go into `traccia` too when one is given.
-inline LettoreCampi apri_descrizione(Modello& modello, const platform::Folder& cartella,
-                                     const std::string& nome, TracciaLettura* traccia) {
+// The fields of the description `nome`, which becomes the model's source:
+// every error recorded while it is read names it and the field last read. A
+// description that is not there cannot be read. The fields go into
+// `traccia` too when one is given.
+inline LettoreCampi apri_descrizione(Modello& modello, TestoDescrizione testo, const std::string& nome,
+                                     TracciaLettura* traccia) {
     modello.sorgente = Sorgente{{}, nome};
-    return LettoreCampi(cartella, nome, &modello.sorgente, traccia);
+    if (testo.stato != TestoDescrizione::Stato::presente) {
+        throw ErroreLettura(CausaLettura::file_illeggibile,
+                            nome + (testo.stato == TestoDescrizione::Stato::mancante ? " is missing"
+                                                                                  : " cannot be read"));
+    }
+    return LettoreCampi(testo.byte, traccia, &modello.sorgente);
 }
 
 }  // namespace scenario

@@ -32,7 +32,7 @@ struct LetturaLinea : LetturaFile {
 
     // Whether the plan is asked for and held whole in the model.
     bool piano_posato() const {
-        return modello.con_tracciato != 0 && modello.modo_piano == ModoPiano::posato;
+        return modello.con_tracciato == ConTracciato::si && modello.modo_piano == ModoPiano::posato;
     }
 };
 
@@ -67,7 +67,7 @@ void dimensiona(LetturaLinea& l) {
         return;
     }
     m.celle.assign(static_cast<std::size_t>(ultima_cella_per(*l.lunghezza)) + 1, Cella{});
-    if (m.con_tracciato != 0) {
+    if (m.con_tracciato == ConTracciato::si) {
         l.metri_piano = codifica::metri_del_piano(*l.lunghezza);
         m.da_posare = {};
         if (m.modo_piano == ModoPiano::alla_scrittura) {
@@ -94,9 +94,9 @@ int32_t leggi_ripetizione(LetturaLinea& l) {
     if (!multiplo_di_cella(voce.fine)) {
         return codice::ripetizione_fine_non_multipla;
     }
-    if (contiene_esatto(l.modello.riga, "4")) {
+    if (contiene_esatto(l.riga, "4")) {
         voce.posizione = 4;
-    } else if (contiene_esatto(l.modello.riga, "9")) {
+    } else if (contiene_esatto(l.riga, "9")) {
         voce.posizione = 9;
     } else {
         return codice::ripetizione_senza_codici;
@@ -110,9 +110,8 @@ int32_t leggi_ripetizione(LetturaLinea& l) {
 // Every keyword test of the general section on the field in `riga`, in
 // order; the code of an error that ends the reading, or 0.
 int32_t parole_generali(LetturaLinea& l) {
-    Modello& m = l.modello;
-    const std::string& riga = m.riga;
-    auto& tabella = m.tabella;
+    const std::string& riga = l.riga;
+    auto& tabella = l.modello.tabella;
     if (contiene(riga, "percorso") && contiene(riga, "lunghezza")) {
         if (const int32_t codice = leggi_lunghezza(l); codice != codice::nessuno) {
             return codice;
@@ -148,23 +147,22 @@ int32_t parole_generali(LetturaLinea& l) {
 
 // False when an error ended the reading.
 bool scorri_generale(LetturaLinea& l) {
-    Modello& m = l.modello;
     while (!l.campi.fine()) {
-        m.riga = l.campi.chiave();
+        l.riga = l.campi.chiave();
         if (l.campi.fine()) {
             break;
         }
         for (int i = 0; i < commenti_di_fila_generale; ++i) {
-            if (contiene_esatto(m.riga, "-")) {
+            if (contiene_esatto(l.riga, "-")) {
                 l.campi.segna_commento();
-                m.riga = l.campi.chiave();
+                l.riga = l.campi.chiave();
             }
         }
         if (const int32_t codice = parole_generali(l); codice != codice::nessuno) {
             l.interrompi(codice);
             return false;
         }
-        if (intestazione(m.riga)) {
+        if (intestazione(l.riga)) {
             break;
         }
     }
@@ -279,11 +277,11 @@ Esito leggi_curva(LetturaLinea& l) {
     if (!entro_linea(posizione, l.ultima())) {
         return l.fuori_linea(posizione);
     }
-    double k = curvatura(l.modello.riga);
+    double k = curvatura(l.riga);
     if (k == 0.0) {
         return l.interrompi(codice::curva_non_valida);
     }
-    if (contiene(l.modello.riga, "s")) {
+    if (contiene(l.riga, "s")) {
         k = -k;
     }
     const int64_t fine = int64_t{posizione} + lunghezza;
@@ -325,7 +323,7 @@ Esito leggi_indicatori(LetturaLinea& l) {
 Esito leggi_cartello(LetturaLinea& l) {
     Modello& m = l.modello;
     const int32_t posizione = l.campi.intero32();
-    m.riga = testo_nome(l.campi);
+    l.riga = testo_nome(l.campi);
     const int32_t j = cella_punto(posizione);
     if (!entro_linea(posizione, l.ultima()) || !cella_esiste(l.modello, j)) {
         return l.fuori_linea(posizione);
@@ -340,7 +338,7 @@ Esito leggi_cartello(LetturaLinea& l) {
     l.cella(j).tipo = tipo_cella::cartello;
     annota_oggetto(m, j, m.sorgente.punto.riga);
     l.cella(j).dato1 = static_cast<int16_t>(l.prossimo_cartello);
-    m.tabella[static_cast<std::size_t>(l.prossimo_cartello)].nome = m.riga;
+    m.tabella[static_cast<std::size_t>(l.prossimo_cartello)].nome = l.riga;
     --l.prossimo_cartello;
     return Esito::avanti;
 }
@@ -348,7 +346,7 @@ Esito leggi_cartello(LetturaLinea& l) {
 // Every keyword test of the feature part on the field in `riga`, in order,
 // each independent of the others.
 Esito parole_caratteristiche(LetturaLinea& l) {
-    const std::string riga = l.modello.riga;
+    const std::string riga = l.riga;
     Esito esito = Esito::avanti;
     const auto prova = [&esito, &l](bool trovata, Esito (*leggi)(LetturaLinea&)) {
         if (esito == Esito::avanti && trovata) {
@@ -356,7 +354,7 @@ Esito parole_caratteristiche(LetturaLinea& l) {
         }
     };
     prova(contiene(riga, "pendenza"), leggi_pendenza);
-    prova(l.modello.con_tracciato != 0 && contiene(riga, "curva"), leggi_curva);
+    prova(l.modello.con_tracciato == ConTracciato::si && contiene(riga, "curva"), leggi_curva);
     prova(contiene(riga, "montagna"), leggi_montagna);
     prova(contiene(riga, "indicatori_v"), leggi_indicatori);
     prova(contiene(riga, "cartello") && contiene(riga, "indicat"), leggi_cartello);
@@ -372,8 +370,8 @@ bool leggi_caratteristiche(LetturaLinea& l) {
         m.tracciato.push_back({int16_t{0}, int16_t{0}});
         m.tracciato.push_back({int16_t{0}, int16_t{1}});
     }
-    m.da_posare.con_inizio = m.con_tracciato != 0 && m.modo_piano == ModoPiano::alla_scrittura;
-    while (campo_chiave(l.campi, m.riga)) {
+    m.da_posare.con_inizio = m.con_tracciato == ConTracciato::si && m.modo_piano == ModoPiano::alla_scrittura;
+    while (campo_chiave(l.campi, l.riga)) {
         switch (parole_caratteristiche(l)) {
             case Esito::avanti:
                 break;
@@ -386,14 +384,13 @@ bool leggi_caratteristiche(LetturaLinea& l) {
     return true;
 }
 
-// The end of the line part: the file deleted, the last gradient carried on
-// to the cells before the last three, the plan straight on to its end.
+// The end of the line part: the last gradient carried on to the cells
+// before the last three, the plan straight on to its end.
 void chiudi_linea(LetturaLinea& l) {
-    l.cartella.remove(l.nome);
     const uint8_t valore = codifica::pendenza(l.pendenza_corrente);
     riempi_celle(l.modello.celle, l.riempimento_pendenza, l.ultima() - 2, l.ultima() + 1,
                  [valore](Cella& cella) { cella.pendenza = valore; });
-    if (l.modello.con_tracciato != 0) {
+    if (l.modello.con_tracciato == ConTracciato::si) {
         const int32_t ultimo = ultimo_metro_posato(l);
         if (l.metro_corrente <= ultimo) {
             posa_metri(l, ultimo, false, 0.0);
@@ -405,12 +402,12 @@ void chiudi_linea(LetturaLinea& l) {
 // Finds the general section; false when the file has none.
 bool cerca_generale(LetturaLinea& l) {
     do {
-        l.modello.riga = l.campi.chiave();
+        l.riga = l.campi.chiave();
         if (l.campi.fine()) {
             l.interrompi(codice::generale_mancante);
             return false;
         }
-    } while (!contiene(l.modello.riga, "[generale]"));
+    } while (!contiene(l.riga, "[generale]"));
     return true;
 }
 
@@ -530,17 +527,17 @@ void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int
     cella.dato4 = codifica::strisce(strisces, strisced);
 }
 
-bool memorizza_linea(Modello& modello, platform::Folder& cartella, int32_t& prossimo_cartello,
+bool memorizza_linea(Modello& modello, TestoDescrizione linea, int32_t& prossimo_cartello,
                      TracciaLettura* traccia) {
     modello.tabella[voce::sfondi].nome = modello.linea;
     modello.tabella[voce::ripetizione].nome = modello.treno;
     const std::string nome = nome_descrizione_linea({modello.linea, modello.treno});
     modello.sorgente = Sorgente{{}, nome};
-    if (!cartella.exists(nome)) {
+    if (linea.stato == TestoDescrizione::Stato::mancante) {
         registra_errore(modello, codice::linea_mancante);
         return false;
     }
-    LetturaLinea l{{modello, cartella, nome, apri_descrizione(modello, cartella, nome, traccia)}};
+    LetturaLinea l{{modello, nome, apri_descrizione(modello, linea, nome, traccia)}};
     try {
         const bool letta = leggi_linea(l);
         completa_piano(l);

@@ -202,6 +202,14 @@ private:
     std::array<Colonna, 2> colonne_;
 };
 
+// Whether a run is asked for the line plan: with it the curve lines are
+// read, the plan is laid and its file is compiled before the other two;
+// without it a curve line is read as fields that match no keyword.
+enum class ConTracciato : uint8_t {
+    no,
+    si,
+};
+
 // How a run treats the line plan it is asked for. Every mode reads the
 // curve lines and measures them against the plan alike, so the codes and
 // positions never depend on it (none depends on the metres laid).
@@ -326,7 +334,6 @@ using Tabella = std::array<Voce, voce::numero>;
 struct Modello {
     std::string linea;
     std::string treno;
-    std::string riga;  // the input field last read
 
     std::vector<Cella> celle;                 // cells 0 to N; empty until the length is read
     Tabella tabella{};
@@ -336,7 +343,7 @@ struct Modello {
     std::array<int32_t, massimo_montagne + 1> montagna_fine{};
     int32_t n_montagne = 0;
 
-    int32_t con_tracciato = 0;
+    ConTracciato con_tracciato = ConTracciato::no;
     ModoPiano modo_piano = ModoPiano::posato;
     PianoDaPosare da_posare;  // with ModoPiano::alla_scrittura
     int32_t codice_errore = 0;

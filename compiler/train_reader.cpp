@@ -244,7 +244,7 @@ Esito leggi_stazione(LetturaTreno& l) {
 // Every keyword test on the field in `riga`, in order, each independent of
 // the others.
 Esito parole_treno(LetturaTreno& l) {
-    const std::string& riga = l.modello.riga;
+    const std::string& riga = l.riga;
     Esito esito = Esito::avanti;
     const auto prova = [&esito, &l](bool trovata, Esito (*leggi)(LetturaTreno&)) {
         if (esito == Esito::avanti && trovata) {
@@ -264,10 +264,9 @@ Esito parole_treno(LetturaTreno& l) {
     return esito;
 }
 
-// The end of the reading: the file deleted, the speed limit and adhesion in
-// force carried on to the cells before the last three, the chainage checked.
+// The end of the reading: the speed limit and adhesion in force carried on
+// to the cells before the last three, the chainage checked.
 void chiudi_treno(LetturaTreno& l) {
-    l.cartella.remove(l.nome);
     const int32_t fino_a = l.ultima() - 2;
     const int32_t tetto = l.ultima() + 1;
     scrivi_velocita(l, fino_a, tetto);
@@ -289,16 +288,15 @@ void chiudi_treno(LetturaTreno& l) {
 
 }  // namespace
 
-void memorizza_treno(Modello& modello, platform::Folder& cartella, int32_t prossimo_cartello,
+void memorizza_treno(Modello& modello, TestoDescrizione treno, int32_t prossimo_cartello,
                      TracciaLettura* traccia) {
     const std::string nome = nome_descrizione_treno({modello.linea, modello.treno});
-    LetturaTreno l{{modello, cartella, nome, apri_descrizione(modello, cartella, nome, traccia)},
-                   prossimo_cartello};
+    LetturaTreno l{{modello, nome, apri_descrizione(modello, treno, nome, traccia)}, prossimo_cartello};
     do {
-        modello.riga = l.campi.chiave();
-    } while (!contiene(modello.riga, "[generale]") && !l.campi.fine());
+        l.riga = l.campi.chiave();
+    } while (!contiene(l.riga, "[generale]") && !l.campi.fine());
 
-    while (campo_chiave(l.campi, modello.riga)) {
+    while (campo_chiave(l.campi, l.riga)) {
         const Esito esito = parole_treno(l);
         if (esito == Esito::interrotta) {
             return;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <limits>
 
 namespace scenario {
@@ -12,15 +11,6 @@ constexpr char spazio = ' ';
 constexpr char virgola = ',';
 constexpr char cr = '\r';
 constexpr char lf = '\n';
-
-std::string leggi_file(const platform::Folder& cartella, std::string_view nome) {
-    try {
-        return cartella.read(nome);
-    } catch (const platform::FileError& guasto) {
-        throw ErroreLettura(CausaLettura::file_illeggibile,
-                            "cannot read " + guasto.path() + ": " + guasto.reason());
-    }
-}
 
 // An optional sign, then digits and nothing else.
 bool intero_con_segno(std::string_view testo) {
@@ -158,20 +148,13 @@ void TracciaLettura::cambia_ruolo(RuoloCampo ruolo) {
     }
 }
 
-LettoreCampi::LettoreCampi(const platform::Folder& cartella, std::string_view nome, PuntiLetti* punti,
-                           TracciaLettura* traccia)
-    : LettoreCampi(leggi_file(cartella, nome), traccia) {
-    punti_ = punti;
-}
-
-LettoreCampi::LettoreCampi(std::string dati, TracciaLettura* traccia) : traccia_(traccia) {
+LettoreCampi::LettoreCampi(std::string_view dati, TracciaLettura* traccia, PuntiLetti* punti)
+    : dati_(dati), punti_(punti), traccia_(traccia) {
     if (traccia_ == nullptr) {
-        propri_ = std::move(dati);
-        dati_ = propri_;
         return;
     }
     // A trace records one reading: whatever it held goes.
-    traccia_->byte_ = std::move(dati);
+    traccia_->byte_ = std::string(dati);
     // A field takes one byte at least (its delimiter) but the last: reserved
     // whole, as pages never written take no memory, where growing would
     // hold the old and the new array at once.

@@ -10,14 +10,13 @@
 // delimiter ("0    ,0" is two fields). An empty line is one empty field.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/folder.h"
 
 namespace scenario {
 
@@ -151,14 +150,18 @@ struct PuntiLetti {
 
 class LettoreCampi {
 public:
-    // Reads the file whole; a missing or unreadable file is an ErroreLettura.
-    // When `punti` is given, where the reading stands is kept there as it
-    // goes; when `traccia` is given, every field read is recorded in it, and
-    // the bytes read are kept there rather than in the reader.
-    LettoreCampi(const platform::Folder& cartella, std::string_view nome,
-                 PuntiLetti* punti = nullptr, TracciaLettura* traccia = nullptr);
-    // Reads the given bytes, for a file already in memory.
-    explicit LettoreCampi(std::string dati, TracciaLettura* traccia = nullptr);
+    // Reads the given bytes, a whole description. When `traccia` is given,
+    // every field read is recorded in it, with a copy of the bytes, which
+    // the fields it gives back point into; otherwise the bytes are read in
+    // place and must outlive the reader. When `punti` is given, where the
+    // reading stands is kept there as it goes.
+    explicit LettoreCampi(std::string_view dati, TracciaLettura* traccia = nullptr,
+                          PuntiLetti* punti = nullptr);
+    // A string about to go away is refused: without a trace it would be
+    // read after it is gone.
+    template <class Testo>
+        requires std::same_as<Testo, std::string>
+    LettoreCampi(Testo&& dati, TracciaLettura* traccia = nullptr, PuntiLetti* punti = nullptr) = delete;
     // The reader looks at bytes it may hold itself.
     LettoreCampi(const LettoreCampi&) = delete;
     LettoreCampi& operator=(const LettoreCampi&) = delete;
@@ -185,7 +188,6 @@ private:
     CampoLetto campo(int32_t larghezza);
     int64_t numero(int32_t larghezza);
 
-    std::string propri_;     // the bytes, when no trace keeps them
     std::string_view dati_;
     PassoLettura passo_;
     PuntoTesto campo_;

@@ -98,7 +98,7 @@ void verifica_compilati(const Modello& modello, const platform::MemoryFolder& ca
         verifica(modello.ultima_cella() == ultima_cella_per(lunghezza),
                  "N is not nearest((L + 7000) / 50)");
     }
-    if (modello.con_tracciato == 0) {
+    if (modello.con_tracciato == ConTracciato::no) {
         verifica(!cartella.exists(nome_piano_compilato(id)), "plan written without the flag");
         return;
     }
@@ -165,7 +165,7 @@ void prepara(std::string_view resto, platform::MemoryFolder& cartella, Modello& 
     modello.treno = id.treno;
 }
 
-Corsa corsa(ModoPiano modo, int32_t con_tracciato, std::string_view resto) {
+Corsa corsa(ModoPiano modo, ConTracciato con_tracciato, std::string_view resto) {
     platform::MemoryFolder cartella;
     Modello modello;
     prepara(resto, cartella, modello);
@@ -186,7 +186,7 @@ Corsa corsa(ModoPiano modo, int32_t con_tracciato, std::string_view resto) {
     return esito;
 }
 
-void verifica_modi(int32_t con_tracciato, std::string_view resto) {
+void verifica_modi(ConTracciato con_tracciato, std::string_view resto) {
     const Corsa posato = corsa(ModoPiano::posato, con_tracciato, resto);
     Corsa misurato = corsa(ModoPiano::misurato, con_tracciato, resto);
     const Corsa alla_scrittura = corsa(ModoPiano::alla_scrittura, con_tracciato, resto);
@@ -205,7 +205,7 @@ void verifica_modi(int32_t con_tracciato, std::string_view resto) {
 }  // namespace
 
 void prova(uint8_t scelta, std::string_view resto) {
-    const int32_t con_tracciato = scelta & 1;
+    const ConTracciato con_tracciato = (scelta & 1) != 0 ? ConTracciato::si : ConTracciato::no;
     const Identita id = identita_scenario();
     platform::MemoryFolder cartella;
     Modello modello;

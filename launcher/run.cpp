@@ -40,7 +40,7 @@ int32_t esegui_sequenza(platform::Folder& cartella, const Identita& id) {
     Modello modello;
     modello.linea = id.linea;
     modello.treno = id.treno;
-    memorizza_percorso(modello, cartella, 1);
+    memorizza_percorso(modello, cartella, ConTracciato::si);
     return modello.codice_errore;
 }
 

@@ -331,7 +331,7 @@ Compilati compilati_delle_descrizioni(const Argomenti& argomenti, const std::str
                                      fs::path(file_treno).filename().string())
                        .value_or(identita_scenario()));
     const Compilazione compilazione =
-        compila(leggi_file(file_linea), leggi_file(file_treno), id, 1);
+        compila(leggi_file(file_linea), leggi_file(file_treno), id, ConTracciato::si);
     if (compilazione.fatale) {
         throw ErroreFile(file_linea + " e " + file_treno + ": la compilazione si ferma con l'errore fatale " +
                          numero(*compilazione.fatale) + " e non da' file compilati");

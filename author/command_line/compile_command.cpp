@@ -27,7 +27,7 @@ struct Richiesta {
     std::vector<std::string> file;  // the line description, then the train description
     fs::path cartella = ".";
     Identita id = identita_scenario();
-    int32_t con_tracciato = 1;
+    ConTracciato con_tracciato = ConTracciato::si;
     SceltaAvvisi avvisi;
     bool avvisi_come_errori = false;
     FormatoDiagnostiche formato = FormatoDiagnostiche::testo;
@@ -88,7 +88,7 @@ Richiesta analizza(std::string_view comando, std::span<const std::string> resto)
         richiesta.cartella = fs::path(*cartella);
     }
     if (argomenti.ha("--senza-tracciato")) {
-        richiesta.con_tracciato = 0;
+        richiesta.con_tracciato = ConTracciato::no;
     }
     return richiesta;
 }
@@ -112,7 +112,7 @@ int esegui_richiesta(const Richiesta& richiesta, std::ostream& uscita, std::ostr
         const fs::path letti[] = {file_linea, file_treno};
         std::vector<std::string> nomi{nome_tabella_compilata(richiesta.id),
                                       nome_celle_compilate(richiesta.id)};
-        if (richiesta.con_tracciato != 0) {
+        if (richiesta.con_tracciato == ConTracciato::si) {
             nomi.push_back(nome_piano_compilato(richiesta.id));
         }
         for (const std::string& nome : nomi) {

@@ -94,14 +94,14 @@ bool della_coppia(const DaCorreggere& linea, const DaCorreggere& treno) {
 
 // Compiles a line with a train, either of them possibly the companion that
 // stands for none, and keeps the fixes of the descriptions named.
-void compila_coppia(DaCorreggere* linea, DaCorreggere* treno, const SceltaAvvisi& scelta, bool con_tracciato) {
+void compila_coppia(DaCorreggere* linea, DaCorreggere* treno, const SceltaAvvisi& scelta, ConTracciato con_tracciato) {
     const std::string linea_compagna = compagna_di(GenereDescrizione::treno);
     const std::string treno_compagno = compagna_di(GenereDescrizione::linea);
     const std::string nome_linea = linea != nullptr ? linea->nome : nome_descrizione_linea(identita_scenario());
     const std::string nome_treno = treno != nullptr ? treno->nome : nome_descrizione_treno(identita_scenario());
     CoppiaDescrizioni coppia{linea != nullptr ? std::string_view(linea->testo) : linea_compagna, nome_linea,
                              treno != nullptr ? std::string_view(treno->testo) : treno_compagno, nome_treno,
-                             identita_scenario(), con_tracciato ? 1 : 0, scelta};
+                             identita_scenario(), con_tracciato, scelta};
     coppia.modo_piano = ModoPiano::misurato;
     const Diagnostiche diagnostiche = diagnostica(coppia);
     for (DaCorreggere* descrizione : {linea, treno}) {
@@ -164,7 +164,7 @@ int esegui_correggi(std::span<const std::string> argomenti, std::ostream& uscita
     };
     const std::vector<DaCorreggere*> linee = di_genere(GenereDescrizione::linea);
     const std::vector<DaCorreggere*> treni = di_genere(GenereDescrizione::treno);
-    const bool con_tracciato = !separati.ha("--senza-tracciato");
+    const ConTracciato con_tracciato = separati.ha("--senza-tracciato") ? ConTracciato::no : ConTracciato::si;
     // Pairs by their names first; a line and a train that are the only two
     // named form a pair whatever their names; any other is read with the
     // companion that stands for the description it lacks.

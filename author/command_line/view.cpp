@@ -39,7 +39,7 @@ int vista_sorvegliata(std::span<const std::string> argomenti, std::ostream& usci
     sorveglianza.file_linea = separati.file[0];
     sorveglianza.file_treno = separati.file[1];
     sorveglianza.id = identita_da(separati);
-    sorveglianza.con_tracciato = separati.ha("--senza-tracciato") ? 0 : 1;
+    sorveglianza.con_tracciato = separati.ha("--senza-tracciato") ? ConTracciato::no : ConTracciato::si;
     if (const std::string* file = separati.valore("-o")) {
         // Standard output would take the page once after another, in one
         // stream that no browser reads.

@@ -1,51 +1,27 @@
 #include "author/engine/compilation.h"
 
 #include "compiler/compiled_files.h"
-#include "compiler/compiler.h"
 
 namespace scenario::autore {
 
-namespace {
-
-// The descriptions from the compilation's own folder; the compiled files
-// straight into the author's folder, each written beside its target.
-class CartellaDivisa final : public platform::Folder {
-public:
-    CartellaDivisa(platform::MemoryFolder& descrizioni, platform::Folder& compilati)
-        : descrizioni_(descrizioni), compilati_(compilati) {}
-
-    std::string path_of(std::string_view nome) const override { return descrizioni_.path_of(nome); }
-    bool exists(std::string_view nome) const override { return descrizioni_.exists(nome); }
-    void remove(std::string_view nome) override { descrizioni_.remove(nome); }
-    std::string read(std::string_view nome) const override { return descrizioni_.read(nome); }
-    void replace_set(std::span<const FileNuovo> file) override { compilati_.replace_set(file); }
-
-private:
-    platform::MemoryFolder& descrizioni_;
-    platform::Folder& compilati_;
-};
-
-}  // namespace
-
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato, platform::Folder* destinazione,
+                     const Identita& id, ConTracciato con_tracciato, platform::Folder* destinazione,
                      TracceLettura* tracce, ModoPiano modo_piano) {
+    EsitoCompilazione esito =
+        compila_descrizioni(id, descrizione_linea, descrizione_treno,
+                            {.con_tracciato = con_tracciato, .modo_piano = modo_piano, .tracce = tracce});
     Compilazione compilazione;
-    compilazione.cartella.replace(nome_descrizione_linea(id), descrizione_linea);
-    compilazione.cartella.replace(nome_descrizione_treno(id), descrizione_treno);
-    compilazione.modello.linea = id.linea;
-    compilazione.modello.treno = id.treno;
-    compilazione.modello.modo_piano = modo_piano;
-    CartellaDivisa divisa(compilazione.cartella,
-                          destinazione != nullptr ? *destinazione : compilazione.cartella);
-    try {
-        memorizza_percorso(compilazione.modello, divisa, con_tracciato, tracce);
-    } catch (const platform::FileError& guasto) {
-        compilazione.scrittura = guasto;
-    } catch (const ErroreFatale& fatale) {
-        compilazione.fatale = fatale.codice();
-    } catch (const SenzaCelle&) {
-        // The readers' code is in the model; with no cells nothing is compiled.
+    compilazione.fatale = esito.fatale;
+    const bool da_scrivere = esito.da_scrivere();
+    compilazione.modello = std::move(esito.modello);
+    // With no cells, or after a fatal error, nothing is compiled.
+    if (da_scrivere) {
+        try {
+            scrivi_compilati(destinazione != nullptr ? *destinazione : compilazione.cartella,
+                             file_da_scrivere(compilazione.modello));
+        } catch (const platform::FileError& guasto) {
+            compilazione.scrittura = guasto;
+        }
     }
     return compilazione;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/compile_descriptions.h"
 #include "compiler/compiled_files.h"
 #include "compiler/description_reader.h"
 #include "compiler/track_model.h"
@@ -18,8 +19,8 @@
 
 namespace scenario::autore {
 
-// One run of the program's compiler on copies of two descriptions, held in a
-// folder of its own under the names the program gives them.
+// One run of the program's compiler on two descriptions, with a folder of its
+// own for the compiled files.
 struct Compilazione {
     Modello modello;
     platform::MemoryFolder cartella;
@@ -33,7 +34,7 @@ struct Compilazione {
 // `modo_piano` says whether the model keeps the plan it lays (ModoPiano):
 // the codes and positions are the same in every mode.
 Compilazione compila(std::string_view descrizione_linea, std::string_view descrizione_treno,
-                     const Identita& id, int32_t con_tracciato,
+                     const Identita& id, ConTracciato con_tracciato,
                      platform::Folder* destinazione = nullptr, TracceLettura* tracce = nullptr,
                      ModoPiano modo_piano = ModoPiano::posato);
 

@@ -649,7 +649,7 @@ Diagnostiche diagnostica(const CoppiaDescrizioni& coppia) {
     };
     const auto giudica = [&](const TracciaLettura& traccia, Descrizione descrizione,
                              std::string_view nome, const std::string& nome_programma) {
-        return giudica_lettura({traccia, descrizione, nome, coppia.con_tracciato != 0,
+        return giudica_lettura({traccia, descrizione, nome, coppia.con_tracciato == ConTracciato::si,
                                 !interrotta(nome_programma)},
                                coppia.avvisi);
     };

@@ -45,7 +45,7 @@ struct CoppiaDescrizioni {
     std::string_view testo_treno;
     std::string_view nome_treno;
     Identita id = identita_scenario();
-    int32_t con_tracciato = 1;
+    ConTracciato con_tracciato = ConTracciato::si;
     SceltaAvvisi avvisi;
     // Where the compiled files go, when they are to be kept: written there
     // straight from the model as one set. Without it nothing is written.

@@ -252,8 +252,8 @@ Lettura leggi(std::string_view testo, GenereDescrizione genere) {
     // The curve lines are read and measured, but the plan is not laid: it
     // follows from the fields read alone, which the proof compares one by one.
     const Compilazione compilazione =
-        compila(linea ? testo : std::string_view(compagna), linea ? std::string_view(compagna) : testo, id, 1,
-                nullptr, &tracce, ModoPiano::misurato);
+        compila(linea ? testo : std::string_view(compagna), linea ? std::string_view(compagna) : testo, id,
+                ConTracciato::si, nullptr, &tracce, ModoPiano::misurato);
     for (const std::string& nome : file_compilati(compilazione, id)) {
         lettura.esito.file.emplace_back(nome, compilazione.cartella.read(nome));
     }

@@ -67,7 +67,7 @@ std::optional<Diagnostica> arresto_della_linea(const CoppiaCompilata& compilata,
 CoppiaCompilata compila_coppia(std::string_view linea, std::string_view treno, const Identita& id) {
     const std::string nome_linea = nome_descrizione_linea(id);
     const std::string nome_treno = nome_descrizione_treno(id);
-    CoppiaDescrizioni coppia{linea, nome_linea, treno, nome_treno, id, 1, SceltaAvvisi{}};
+    CoppiaDescrizioni coppia{linea, nome_linea, treno, nome_treno, id, ConTracciato::si, SceltaAvvisi{}};
     CoppiaCompilata compilata = converti(diagnostica(coppia), nome_linea);
     compilata.arresto_linea = arresto_della_linea(compilata, nome_linea);
     return compilata;
@@ -79,7 +79,7 @@ std::vector<Diagnostica> compila_treno_solo(std::string_view treno, const Identi
     const std::string nome_linea = nome_descrizione_linea(id);
     const std::string nome_treno = nome_descrizione_treno(id);
     // Without the plan: the train's reading never depends on it.
-    CoppiaDescrizioni coppia{linea, nome_linea, treno, nome_treno, id, 0, SceltaAvvisi{}};
+    CoppiaDescrizioni coppia{linea, nome_linea, treno, nome_treno, id, ConTracciato::no, SceltaAvvisi{}};
     std::vector<Diagnostica> del_treno = converti(diagnostica(coppia), nome_linea).diagnostiche;
     std::erase_if(del_treno, [](const Diagnostica& d) { return d.file != Lato::treno; });
     return del_treno;

@@ -126,7 +126,7 @@ const ParolaChiave* parola_di(Genere genere, std::string_view campo) {
 // text; nothing for those the line does not hold.
 std::vector<std::optional<std::string>> valori(const ParolaChiave& parola, std::string_view riga) {
     std::vector<std::optional<std::string>> letti(parola.campi.size());
-    LettoreCampi campi{std::string(riga)};
+    LettoreCampi campi{riga};
     try {
         campi.testo();
         for (std::size_t i = 0; i < letti.size(); ++i) {

@@ -38,7 +38,7 @@ EsitoPagina esito_della_pagina(std::string_view testo_linea, std::string_view no
                                std::string_view testo_treno, std::string_view nome_treno) {
     EsitoPagina esito;
     esito.id = identita_dai_nomi(nome_linea, nome_treno).value_or(identita_scenario());
-    CoppiaDescrizioni coppia{testo_linea, nome_linea, testo_treno, nome_treno, esito.id, 1, {}};
+    CoppiaDescrizioni coppia{testo_linea, nome_linea, testo_treno, nome_treno, esito.id, ConTracciato::si, {}};
     // The plan is laid only as its file is written: the drawing reads it
     // back from the file, and the longest line keeps one copy, not two.
     coppia.modo_piano = ModoPiano::alla_scrittura;

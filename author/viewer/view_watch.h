@@ -28,7 +28,7 @@ struct Sorveglianza {
     std::filesystem::path file_linea;
     std::filesystem::path file_treno;
     Identita id = identita_scenario();
-    int32_t con_tracciato = 1;
+    ConTracciato con_tracciato = ConTracciato::si;
     std::optional<std::filesystem::path> pagina;  // -o: the page written again on each drawing
     uint16_t porta = 0;                            // 0: a free one
 };

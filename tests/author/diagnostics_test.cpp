@@ -28,7 +28,7 @@ namespace {
 
 using nlohmann::json;
 
-Diagnostiche di(const std::string& linea, const std::string& treno, int32_t con_tracciato = 1,
+Diagnostiche di(const std::string& linea, const std::string& treno, ConTracciato con_tracciato = ConTracciato::si,
                 SceltaAvvisi avvisi = {}) {
     return diagnostica({linea, "linea.txt", treno, "treno.txt", identita_scenario(),
                         con_tracciato, std::move(avvisi)});
@@ -54,9 +54,9 @@ std::string cambiato(std::string testo, std::string_view vecchio, std::string_vi
 
 TEST(Avvisi, DescriptionsThatReadAsTheyLookGiveNone) {
     const auto scenario = test::descrizioni_scenario();
-    for (const int32_t con_tracciato : {1, 0}) {
+    for (const ConTracciato con_tracciato : {ConTracciato::si, ConTracciato::no}) {
         EXPECT_EQ(righe(di(scenario.linea, scenario.treno, con_tracciato)), std::vector<std::string>{})
-            << con_tracciato;
+            << (con_tracciato == ConTracciato::si ? "with the plan" : "without the plan");
     }
     for (const int32_t metri : {2000, 22500, 250000}) {
         const auto generata = banco::genera_linea(metri);
@@ -343,10 +343,10 @@ TEST(Avvisi, CanBeTurnedOffOneByOneOrAll) {
     EXPECT_EQ(di(scenario.linea, treno).quante(Gravita::avviso), 2u);
     SceltaAvvisi senza_non_entra;
     ASSERT_TRUE(senza_non_entra.applica("-Wno-non-entra"));
-    EXPECT_EQ(di(scenario.linea, treno, 1, senza_non_entra).quante(Gravita::avviso), 1u);
+    EXPECT_EQ(di(scenario.linea, treno, ConTracciato::si, senza_non_entra).quante(Gravita::avviso), 1u);
     ASSERT_TRUE(senza_non_entra.applica("-Wnon-entra"));
-    EXPECT_EQ(di(scenario.linea, treno, 1, senza_non_entra).quante(Gravita::avviso), 2u);
-    EXPECT_EQ(di(scenario.linea, treno, 1, SceltaAvvisi::nessuno()).quante(Gravita::avviso), 0u);
+    EXPECT_EQ(di(scenario.linea, treno, ConTracciato::si, senza_non_entra).quante(Gravita::avviso), 2u);
+    EXPECT_EQ(di(scenario.linea, treno, ConTracciato::si, SceltaAvvisi::nessuno()).quante(Gravita::avviso), 0u);
     EXPECT_FALSE(SceltaAvvisi{}.applica("-Wno-nessuno"));
 }
 
@@ -512,8 +512,8 @@ TEST(Avvisi, NeverChangeTheCompiledBytes) {
     for (const auto& [linea, treno_] : {std::pair{scenario.linea, scenario.treno},
                                        std::pair{scenario.linea, treno}}) {
         const auto tutti = di(linea, treno_);
-        const auto nessuno = di(linea, treno_, 1, SceltaAvvisi::nessuno());
-        const auto programma = compila(linea, treno_, id, 1);
+        const auto nessuno = di(linea, treno_, ConTracciato::si, SceltaAvvisi::nessuno());
+        const auto programma = compila(linea, treno_, id, ConTracciato::si);
         const auto nomi = file_compilati(programma, id);
         ASSERT_EQ(nomi.size(), 3u);
         for (const std::string& nome : nomi) {
@@ -555,7 +555,7 @@ TEST(Avvisi, AnyDamagedDescriptionGetsSoundDiagnostics) {
     for (int prova = 0; prova < 300; ++prova) {
         const auto [linea, treno] = danneggiate(caso, prova);
         const Diagnostiche d = di(linea, treno);
-        const Compilazione programma = compila(linea, treno, id, 1);
+        const Compilazione programma = compila(linea, treno, id, ConTracciato::si);
         const Modello& modello = d.compilazione.modello;
         std::optional<std::string> ultimo_errore;
         for (const Diagnostica& x : d.elenco) {
@@ -587,7 +587,7 @@ TEST(Avvisi, AnyDamagedDescriptionGetsSoundDiagnostics) {
 TEST(Avvisi, CheckWithoutLayingThePlanTellsTheSame) {
     const Identita id = identita_scenario();
     const auto uguali = [&id](const std::string& linea, const std::string& treno, const std::string& nome) {
-        CoppiaDescrizioni coppia{linea, "linea.txt", treno, "treno.txt", id, 1, {}};
+        CoppiaDescrizioni coppia{linea, "linea.txt", treno, "treno.txt", id, ConTracciato::si, {}};
         const Diagnostiche posato = diagnostica(coppia);
         coppia.modo_piano = ModoPiano::misurato;
         const Diagnostiche misurato = diagnostica(coppia);

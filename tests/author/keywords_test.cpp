@@ -42,7 +42,7 @@ TEST(TabellaParoleChiave, SaysWhatTheReadersRead) {
         }
         treno += "[fine]\r\n";
         TracceLettura tracce;
-        (void)compila(linea, treno, identita_scenario(), 1, nullptr, &tracce);
+        (void)compila(linea, treno, identita_scenario(), ConTracciato::si, nullptr, &tracce);
         const TracciaLettura& campi =
             parola.descrizione() == Descrizione::treno ? tracce.treno : tracce.linea;
         std::size_t chiave = 0;

@@ -32,7 +32,7 @@ TEST(Playground, AMisspeltKeywordIsReportedOnItsDescriptionAndTheFilesAreThoseOf
 
     // Named as compile names them from these descriptions' names.
     const Identita id{"Collina", "7"};
-    const Compilazione compilata = compila(testi.linea, testi.treno, id, 1);
+    const Compilazione compilata = compila(testi.linea, testi.treno, id, ConTracciato::si);
     ASSERT_EQ(esito.file, file_compilati(compilata, id));
     ASSERT_EQ(esito.file.size(), 3U);
     for (std::size_t i = 0; i < esito.file.size(); ++i) {

@@ -46,14 +46,14 @@ std::string treno(const std::vector<std::string>& righe) {
 }
 
 Diagnostiche diagnostiche(const std::string& testo_linea, const std::string& testo_treno) {
-    return diagnostica({testo_linea, "linea.txt", testo_treno, "treno.txt", identita_scenario(), 1, {}});
+    return diagnostica({testo_linea, "linea.txt", testo_treno, "treno.txt", identita_scenario(), ConTracciato::si, {}});
 }
 
 // The descriptions compile without an error, and the decompiler's own
 // descriptions of what they give compile to the same bytes.
 void torna_uguale(const std::string& testo_linea, const std::string& testo_treno, const std::string& caso) {
     const Identita id = identita_scenario();
-    const Compilazione c = compila(testo_linea, testo_treno, id, 1);
+    const Compilazione c = compila(testo_linea, testo_treno, id, ConTracciato::si);
     ASSERT_EQ(c.modello.codice_errore, codice::nessuno) << caso;
     const Compilati compilati = compilati_di(c, id);
     const auto differenza = prova_decompilazione(compilati, decompila(compilati), id);
@@ -234,7 +234,7 @@ TEST(Regole, SlowdownsEndAtTheirOwnEndCell) {
     };
     for (const auto& caso : casi) {
         const Identita id = identita_scenario();
-        const Compilazione c = compila(linea({}, {}), treno(caso.righe), id, 1);
+        const Compilazione c = compila(linea({}, {}), treno(caso.righe), id, ConTracciato::si);
         ASSERT_EQ(c.modello.codice_errore, codice::nessuno) << caso.caso;
         EXPECT_EQ(estensioni_rallentamenti(c.modello.celle), caso.estensioni) << caso.caso;
         EXPECT_EQ((*disegno_della_pagina(compilati_di(c, id)))["rallentamenti"], caso.nella_pagina) << caso.caso;

@@ -59,7 +59,7 @@ std::map<std::string, std::string> compilati_dal_programma(const Descrizioni& de
     modello.linea = id.linea;
     modello.treno = id.treno;
     try {
-        memorizza_percorso(modello, programma, 1);
+        memorizza_percorso(modello, programma, ConTracciato::si);
     } catch (const ErroreFatale&) {
         return {};
     } catch (const SenzaCelle&) {

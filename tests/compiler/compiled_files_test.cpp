@@ -339,6 +339,12 @@ TEST(FileCompilati, BytesThatDoNotFollowTheLayoutAreReportedWhere) {
     }
 }
 
+// Stamps the model and writes its compiled files, as a run ends.
+void timbra_e_scrivi(Modello& modello, platform::Folder& cartella) {
+    timbra(modello);
+    scrivi_compilati(cartella, file_da_scrivere(modello));
+}
+
 class ScritturaCompilati : public ::testing::Test {
 protected:
     ScritturaCompilati() {
@@ -346,7 +352,7 @@ protected:
         modello.treno = "7";
         modello.celle.resize(3);
         modello.tracciato = tracciato_posato(4);
-        modello.con_tracciato = 1;
+        modello.con_tracciato = ConTracciato::si;
     }
 
     void vecchi_file() {
@@ -364,7 +370,7 @@ protected:
 
 TEST_F(ScritturaCompilati, ReplacesEachFileWhole) {
     vecchi_file();
-    scrivi_file_compilati(modello, cartella);
+    timbra_e_scrivi(modello, cartella);
     EXPECT_EQ(cartella.read(nomi[0]), byte_tracciato(modello));
     EXPECT_EQ(cartella.read(nomi[1]), byte_tabella(modello));
     EXPECT_EQ(cartella.read(nomi[2]), byte_celle(modello));
@@ -374,15 +380,15 @@ TEST_F(ScritturaCompilati, ReplacesEachFileWhole) {
 
 TEST_F(ScritturaCompilati, WithoutThePlanLeavesAnExistingPlanFileAlone) {
     cartella.replace(nomi[0], "vecchio");
-    modello.con_tracciato = 0;
-    scrivi_file_compilati(modello, cartella);
+    modello.con_tracciato = ConTracciato::no;
+    timbra_e_scrivi(modello, cartella);
     EXPECT_EQ(cartella.read(nomi[0]), "vecchio");
     EXPECT_TRUE(cartella.exists(nomi[2]));
 
     platform::MemoryFolder vuota;
     modello = Modello{};
     modello.celle.resize(2);
-    scrivi_file_compilati(modello, vuota);
+    timbra_e_scrivi(modello, vuota);
     EXPECT_EQ(vuota.files().size(), 2u);
 }
 
@@ -401,7 +407,7 @@ TEST_F(ScritturaCompilati, ReplacesTheThreeFilesAsASet) {
         vecchi_file();
         cartella.fail_next(platform::MemoryFolder::Operation::replace, nome);
         Modello copia = modello;
-        EXPECT_THROW(scrivi_file_compilati(copia, cartella), platform::FileError);
+        EXPECT_THROW(timbra_e_scrivi(copia, cartella), platform::FileError);
         EXPECT_TRUE(tutti(false)) << "failure on " << nome;
     }
     // The old files take 300000 bytes; the new set needs this many more.
@@ -413,10 +419,10 @@ TEST_F(ScritturaCompilati, ReplacesTheThreeFilesAsASet) {
         cartella.limit_room(vecchi + spazio);
         Modello copia = modello;
         if (spazio < nuovi) {
-            EXPECT_THROW(scrivi_file_compilati(copia, cartella), platform::FileError) << spazio;
+            EXPECT_THROW(timbra_e_scrivi(copia, cartella), platform::FileError) << spazio;
             EXPECT_TRUE(tutti(false)) << "room for " << spazio << " bytes";
         } else {
-            scrivi_file_compilati(copia, cartella);
+            timbra_e_scrivi(copia, cartella);
             EXPECT_TRUE(tutti(true)) << "room for " << spazio << " bytes";
         }
         cartella.limit_room(std::numeric_limits<std::size_t>::max());
@@ -439,7 +445,7 @@ TEST_F(ScritturaCompilati, ABusySlotStopsTheRunBeforeAnyFile) {
         Modello copia = modello;
         caso.occupa(copia);
         try {
-            scrivi_file_compilati(copia, cartella);
+            timbra_e_scrivi(copia, cartella);
             ADD_FAILURE() << "no fatal error " << caso.codice;
         } catch (const ErroreFatale& fatale) {
             EXPECT_EQ(fatale.codice(), caso.codice);

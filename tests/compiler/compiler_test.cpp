@@ -54,7 +54,7 @@ TEST(MemorizzaPercorso, WithoutCellsWritesNoCompiledFileAndNamesTheCode) {
         modello.treno = id.treno;
 
         try {
-            memorizza_percorso(modello, cartella, 1);
+            memorizza_percorso(modello, cartella, ConTracciato::si);
             ADD_FAILURE() << "the run went on without cells";
         } catch (const SenzaCelle& vuoto) {
             EXPECT_EQ(vuoto.codice(), caso.codice);
@@ -111,7 +111,7 @@ TEST(MemorizzaPercorso, APlanLaidAsItIsWrittenHasTheSameBytes) {
             modello.linea = id.linea;
             modello.treno = id.treno;
             modello.modo_piano = modo;
-            memorizza_percorso(modello, cartella, 1);
+            memorizza_percorso(modello, cartella, ConTracciato::si);
             codici[i] = modello.codice_errore;
             for (const auto& nome : {nome_piano_compilato(id), nome_tabella_compilata(id),
                                      nome_celle_compilate(id)}) {
@@ -140,7 +140,7 @@ struct Coppia {
     std::string nome;
     std::string linea;
     std::string treno;
-    int32_t con_tracciato = 1;
+    ConTracciato con_tracciato = ConTracciato::si;
 };
 
 Modello modello_di(const Identita& id) {
@@ -178,7 +178,7 @@ TEST(MemorizzaPercorso, ASecondRunOnOneModelEndsAsOnAFreshOne) {
          testo({"[generale]", "stazione,  1025, 26, 200, 0,0,0, 0,0,0, 0,0,0, 0, 0,0,0, A", "[fine]"})},
         {"senza celle", testo({"[curve]", "[fine]"}), testo({"[generale]", "[fine]"})},
         {"senza tracciato", testo({"[generale]", "lunghezza percorso,  500", "[fine]"}),
-         testo({"[generale]", "[fine]"}), 0},
+         testo({"[generale]", "[fine]"}), ConTracciato::no},
     };
     for (const Coppia& prima : coppie) {
         for (const Coppia& seconda : coppie) {

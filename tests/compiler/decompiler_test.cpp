@@ -34,7 +34,7 @@ Compilati letti(const autore::Compilazione& c, const Identita& id) {
 // Compile, decompile, compile again: the three files the same to the byte,
 // and the decompiler's own proof finds no difference either. Descriptions
 // that do not compile with code 0 are not a round trip; false for them.
-bool andata_e_ritorno(std::string_view linea, std::string_view treno, int32_t con_tracciato,
+bool andata_e_ritorno(std::string_view linea, std::string_view treno, ConTracciato con_tracciato,
                       const std::string& caso) {
     const Identita id = identita_scenario();
     const autore::Compilazione prima = autore::compila(linea, treno, id, con_tracciato);
@@ -74,11 +74,11 @@ std::vector<std::string> parole_chiave(std::string_view testo) {
 TEST(Decompilatore, TheScenarioComesBackAsItsOwnDescriptionsRead) {
     const std::string linea = testo_righe(contenuto_linea());
     const std::string treno = testo_righe(contenuto_treno());
-    EXPECT_TRUE(andata_e_ritorno(linea, treno, 1, "scenario"));
-    EXPECT_TRUE(andata_e_ritorno(linea, treno, 0, "scenario without the plan"));
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, ConTracciato::si, "scenario"));
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, ConTracciato::no, "scenario without the plan"));
 
     const Identita id = identita_scenario();
-    const Descrizioni d = decompila(letti(autore::compila(linea, treno, id, 1), id));
+    const Descrizioni d = decompila(letti(autore::compila(linea, treno, id, ConTracciato::si), id));
     // The same keywords in the same sections, line for line.
     EXPECT_EQ(parole_chiave(d.linea), parole_chiave(linea));
     EXPECT_EQ(parole_chiave(d.treno), parole_chiave(treno));
@@ -99,7 +99,7 @@ TEST(Decompilatore, TheScenarioComesBackAsItsOwnDescriptionsRead) {
 
 TEST(Decompilatore, FixturesThatCompileComeBack) {
     EXPECT_TRUE(andata_e_ritorno(test::dati_attesi("description/data/linea.txt"),
-                                 test::dati_attesi("description/data/treno.txt"), 1, "data"));
+                                 test::dati_attesi("description/data/treno.txt"), ConTracciato::si, "data"));
     // The fuzzer's corpus: the first byte is the plan flag, then the line
     // description up to a NUL byte, then the train description.
     const std::filesystem::path corpus =
@@ -115,7 +115,7 @@ TEST(Decompilatore, FixturesThatCompileComeBack) {
         if (taglio == std::string_view::npos) {
             continue;
         }
-        compilati += andata_e_ritorno(resto.substr(0, taglio), resto.substr(taglio + 1), byte[0] & 1,
+        compilati += andata_e_ritorno(resto.substr(0, taglio), resto.substr(taglio + 1), (byte[0] & 1) != 0 ? ConTracciato::si : ConTracciato::no,
                                       file.path().filename().string())
                          ? 1
                          : 0;
@@ -132,7 +132,7 @@ TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
     const std::string treno = "[generale]\r\n[stazioni]\r\n"
                               "stazione, 350, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
                               "[fine]\r\n";
-    EXPECT_TRUE(andata_e_ritorno(linea, treno, 1, "signboard under a stop"));
+    EXPECT_TRUE(andata_e_ritorno(linea, treno, ConTracciato::si, "signboard under a stop"));
 
     // A signal on cell 23 given before a station whose stop is cell 21: the
     // station's marks 82 and 84 on cells 19 and 17 lie over the signal's 42
@@ -142,7 +142,7 @@ TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
                                       "stazione, 1000, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
                                       "[fine]\r\n";
     EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 1000", "[fine]"}),
-                                 segnale_prima, 1, "signal before a station"));
+                                 segnale_prima, ConTracciato::si, "signal before a station"));
 
     // A signal on cell 21 itself, the stop cell of that station: the stop
     // takes its type and `dato1`, its other values stay, and so do its
@@ -156,7 +156,7 @@ TEST(Decompilatore, ObjectsLaterOverwrittenComeBack) {
                                   "stazione, 1000, 24, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, A\r\n"
                                   "[fine]\r\n";
         EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 1000", "[fine]"}),
-                                     sotto, 1, segnale));
+                                     sotto, ConTracciato::si, segnale));
     }
 }
 
@@ -171,19 +171,19 @@ TEST(Decompilatore, SignalsWithSidesAboveNineKeepTheirMarks) {
                                            "segnale, 1250, 1, 3, 6, 6, 2, 0, 6, 2, 1, 0",
                                            "segnale, 1550, 3, 5, 1, 1, 2, 1, 7, 8, 6, 0", "[fine]"});
     EXPECT_TRUE(andata_e_ritorno(test::testo({"[generale]", "lunghezza percorso, 2000", "[fine]"}),
-                                 treno, 1, "signals with sides above nine"));
+                                 treno, ConTracciato::si, "signals with sides above nine"));
 }
 
 TEST(Decompilatore, GeneratedLinesComeBack) {
     for (const int32_t metri : {10000, 100000, 1000000}) {
         const banco::LineaGenerata g = banco::genera_linea(metri);
-        EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, 1, std::to_string(metri) + " m"));
+        EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, ConTracciato::si, std::to_string(metri) + " m"));
     }
     // Explicit code changes of 180 every 100 m wherever the cells allow,
     // among those the pass places: each is told from the pass's own.
     const banco::LineaGenerata g = banco::genera_linea(100000, 100);
     ASSERT_GT(g.abbattimenti, 500);
-    EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, 1, "100000 m with code changes"));
+    EXPECT_TRUE(andata_e_ritorno(g.linea, g.treno, ConTracciato::si, "100000 m with code changes"));
 }
 
 // The seeds of the random scenarios: 1 to 300, or, for a longer search by
@@ -205,7 +205,7 @@ TEST(Decompilatore, RandomScenariosComeBack) {
     int32_t compilati = 0;
     for (uint32_t seme = primo; seme <= ultimo; ++seme) {
         const test::ScenarioCasuale s = test::scenario_casuale(seme);
-        compilati += andata_e_ritorno(s.linea, s.treno, seme % 4 == 0 ? 0 : 1, "seed " + std::to_string(seme)) ? 1 : 0;
+        compilati += andata_e_ritorno(s.linea, s.treno, seme % 4 == 0 ? ConTracciato::no : ConTracciato::si, "seed " + std::to_string(seme)) ? 1 : 0;
     }
     // Most of them compile without an error code, so that the round trip
     // is made on many.
@@ -215,7 +215,7 @@ TEST(Decompilatore, RandomScenariosComeBack) {
 TEST(Decompilatore, TheProofNamesWhereDescriptionsPartFromTheFiles) {
     const Identita id = identita_scenario();
     const Compilati compilati = letti(
-        autore::compila(testo_righe(contenuto_linea()), testo_righe(contenuto_treno()), id, 1), id);
+        autore::compila(testo_righe(contenuto_linea()), testo_righe(contenuto_treno()), id, ConTracciato::si), id);
     const Descrizioni giuste = decompila(compilati);
 
     // A second signboard: its text takes entry 79 of the table, empty in the

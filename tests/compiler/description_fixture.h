@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiler.h"
 #include "compiler/description_reader.h"
 #include "description/file_names.h"
 #include "platform/memory_folder.h"
@@ -52,9 +53,11 @@ struct Lettura {
     const Cella& cella(int32_t i) const { return modello.celle.at(static_cast<std::size_t>(i)); }
     const Voce& voce(int i) const { return modello.tabella.at(static_cast<std::size_t>(i)); }
 
-    // Reads the given descriptions (none: no file) with `memorizza_dati`.
+    // Puts the given descriptions in the folder (none: as it is), reads
+    // the folder's with `memorizza_dati`, then deletes those the reading
+    // used up, as the program does.
     void leggi(const std::optional<std::string>& linea, const std::optional<std::string>& treno,
-               int32_t con_tracciato = 1) {
+               ConTracciato con_tracciato = ConTracciato::si) {
         if (linea) {
             cartella.replace(nome_descrizione_linea(id), *linea);
         }
@@ -65,7 +68,18 @@ struct Lettura {
         modello.treno = id.treno;
         modello.con_tracciato = con_tracciato;
         modello.posizione_errore = posizione_intatta;
-        memorizza_dati(modello, cartella);
+        std::string byte_linea;
+        std::string byte_treno;
+        const auto testo_di = [this](const std::string& nome, std::string& byte) {
+            if (!cartella.exists(nome)) {
+                return TestoDescrizione(TestoDescrizione::Stato::mancante);
+            }
+            byte = cartella.read(nome);
+            return TestoDescrizione(byte);
+        };
+        const TestoDescrizione testo_linea = testo_di(nome_descrizione_linea(id), byte_linea);
+        const TestoDescrizione testo_treno = testo_di(nome_descrizione_treno(id), byte_treno);
+        cancella_consumate(cartella, id, memorizza_dati(modello, testo_linea, testo_treno));
     }
 };
 

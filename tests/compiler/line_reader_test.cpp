@@ -20,7 +20,7 @@ using test::testo;
 
 // Reads the given line description (none: no file) beside an empty train
 // description.
-void leggi(Lettura& l, const std::optional<std::string>& linea, int32_t con_tracciato = 1) {
+void leggi(Lettura& l, const std::optional<std::string>& linea, ConTracciato con_tracciato = ConTracciato::si) {
     l.leggi(linea, test::treno(), con_tracciato);
 }
 
@@ -407,7 +407,7 @@ TEST(LetturaLinea, TheGradientFillNeverPassesTheLastCell) {
 
 TEST(LetturaLinea, WithoutThePlanCurvesAreNotInterpreted) {
     Lettura l;
-    leggi(l, testo(linea_breve({"curva, 100, 50", "pendenza, 500, 3"})), 0);
+    leggi(l, testo(linea_breve({"curva, 100, 50", "pendenza, 500, 3"})), ConTracciato::no);
     EXPECT_EQ(l.modello.codice_errore, 0);
     EXPECT_TRUE(l.modello.tracciato.empty());
     EXPECT_EQ(l.cella(10).pendenza, 103);

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_folder.h"
-
 namespace scenario {
 namespace {
 
@@ -52,7 +50,7 @@ TEST(LettoreCampi, ReadsFieldsAsTheGrammarSays) {
         {"-0000000000000000000001", "i", {"-1"}},
     };
     for (const auto& caso : casi) {
-        LettoreCampi campi{std::string(caso.dati)};
+        LettoreCampi campi{caso.dati};
         std::vector<std::string> letti;
         for (const char* tipo = caso.letture; *tipo != '\0'; ++tipo) {
             letti.push_back(leggi(campi, *tipo));
@@ -74,7 +72,7 @@ TEST(LettoreCampi, AReadThatCannotBeDoneIsAReadingFailure) {
         {"99999999999999999999999", "i"},
     };
     for (const auto& caso : casi) {
-        LettoreCampi campi{std::string(caso.dati)};
+        LettoreCampi campi{caso.dati};
         const std::string letture = caso.letture;
         for (std::size_t i = 0; i + 1 < letture.size(); ++i) {
             leggi(campi, letture[i]);
@@ -84,7 +82,7 @@ TEST(LettoreCampi, AReadThatCannotBeDoneIsAReadingFailure) {
 }
 
 TEST(LettoreCampi, EndOfFileComesRightAfterTheLastFieldAndItsLineEnd) {
-    LettoreCampi campi{std::string("[generale]\r\nfine")};
+    LettoreCampi campi{"[generale]\r\nfine"};
     EXPECT_FALSE(campi.fine());
     EXPECT_EQ(campi.testo(), "[generale]");
     EXPECT_FALSE(campi.fine());
@@ -92,7 +90,7 @@ TEST(LettoreCampi, EndOfFileComesRightAfterTheLastFieldAndItsLineEnd) {
     EXPECT_TRUE(campi.fine());
 
     // Trailing blanks are still a field to read.
-    LettoreCampi con_spazi{std::string("1\r\n  ")};
+    LettoreCampi con_spazi{"1\r\n  "};
     EXPECT_EQ(con_spazi.intero32(), 1);
     EXPECT_FALSE(con_spazi.fine());
     EXPECT_EQ(con_spazi.intero32(), 0);
@@ -100,7 +98,7 @@ TEST(LettoreCampi, EndOfFileComesRightAfterTheLastFieldAndItsLineEnd) {
 }
 
 TEST(LettoreCampi, RemembersTheLineOfTheFieldLastRead) {
-    LettoreCampi campi{std::string("a, 1\r\n\r\nb\nc,\r\n   d")};
+    LettoreCampi campi{"a, 1\r\n\r\nb\nc,\r\n   d"};
     const int32_t attese[] = {1, 1, 2, 3, 4, 4, 5};
     for (int32_t riga : attese) {
         campi.testo();
@@ -173,18 +171,14 @@ TEST(LettoreCampi, TracesManyFieldsAndGivesAnyBackInAnyOrder) {
     }
 }
 
-TEST(LettoreCampi, ReadsAFileOfTheFolderWholeAndFailsOnAMissingOne) {
-    platform::MemoryFolder cartella;
-    cartella.replace("linea.txt", "pendenza,  3000,   3\r\n");
-    LettoreCampi campi(cartella, "linea.txt");
+// Without a trace the bytes are read where they lie, to their end.
+TEST(LettoreCampi, ReadsTheBytesItIsGivenWhole) {
+    const std::string file = "pendenza,  3000,   3\r\n";
+    LettoreCampi campi(file);
     EXPECT_EQ(campi.testo(), "pendenza");
     EXPECT_EQ(campi.intero32(), 3000);
     EXPECT_EQ(campi.intero32(), 3);
     EXPECT_TRUE(campi.fine());
-
-    EXPECT_THROW(LettoreCampi(cartella, "treno.txt"), ErroreLettura);
-    cartella.fail_next(platform::MemoryFolder::Operation::read, "linea.txt");
-    EXPECT_THROW(LettoreCampi(cartella, "linea.txt"), ErroreLettura);
 }
 
 TEST(ParoleChiave, AreFoundAnywhereIgnoringCaseUnlessExact) {

@@ -45,7 +45,7 @@ std::string treno(const std::string& righe) {
 }
 
 autore::Compilazione compila(std::string_view linea, const std::string& treno_) {
-    return autore::compila(linea, treno_, identita_scenario(), 0);
+    return autore::compila(linea, treno_, identita_scenario(), ConTracciato::no);
 }
 
 std::string segnale(int32_t posizione) {
@@ -74,7 +74,7 @@ TEST(RiferimentoDelFormato, SaysWhatTheCompilerDoes) {
          }},
         {"they, and the line plan, go on 7000 m past the end of the line",
          [] {
-             const auto c = autore::compila(linea_breve, treno(""), identita_scenario(), 1);
+             const auto c = autore::compila(linea_breve, treno(""), identita_scenario(), ConTracciato::si);
              EXPECT_EQ(c.modello.celle.size(), 161u);
              EXPECT_EQ(c.modello.tracciato.size(), 8001u);
          }},

@@ -335,7 +335,7 @@ TEST(DiskFailures, ACompilationLayingThePlanAsItWritesLeavesTheEarlierSet) {
         platform::DiskFolder cartella(temporanea.percorso(), chiamate);
 
         const autore::Compilazione compilazione = autore::compila(
-            linea.linea, linea.treno, id, 1, &cartella, nullptr, ModoPiano::alla_scrittura);
+            linea.linea, linea.treno, id, ConTracciato::si, &cartella, nullptr, ModoPiano::alla_scrittura);
 
         EXPECT_TRUE(compilazione.scrittura.has_value());
         EXPECT_EQ(compilazione.modello.codice_errore, codice::nessuno);
