@@ -15,7 +15,7 @@
 #include "description/scenario_content.h"
 #include "tests/support/test_support.h"
 #include "tests/compiler/description_fixture.h"
-#include "tests/compiler/random_scenario.h"
+#include "tests/support/random_scenario.h"
 
 namespace scenario {
 namespace {

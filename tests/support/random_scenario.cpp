@@ -1,4 +1,4 @@
-#include "tests/compiler/random_scenario.h"
+#include "tests/support/random_scenario.h"
 
 #include <array>
 #include <random>

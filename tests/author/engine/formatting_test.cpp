@@ -7,7 +7,7 @@
 
 #include "author/command_line/format_command.h"
 #include "author/engine/formatting.h"
-#include "author_fixture.h"
+#include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace scenario::autore {
