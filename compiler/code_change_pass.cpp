@@ -81,8 +81,9 @@ bool abbassa_prima_del_segnale(Esame& esame, int32_t segnale) {
     return false;
 }
 
+// The pass runs after the readers: its errors stand at no description line.
 void registra(Modello& modello, int32_t codice_errore, int32_t indice) {
-    registra_errore(modello, codice_errore, codifica::metro_tratto(indice));
+    registra_errore(modello, Sorgente{}, codice_errore, codifica::metro_tratto(indice));
 }
 
 // The cells before a warning board whose signals want a code change: never

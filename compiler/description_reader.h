@@ -59,21 +59,23 @@ Consumate memorizza_dati(Modello& modello, TestoDescrizione linea, TestoDescrizi
 // Puts the chainage references of entries 81, 82 and 83 in their order.
 void progressive_ordina(Modello& modello);
 
-// Records one "montagna" stretch; `tipo` becomes the type actually laid.
-void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo);
+// Records one "montagna" stretch, read on description line `riga`; `tipo`
+// becomes the type actually laid.
+void memo_montagna(Modello& modello, int32_t riga, int32_t inizio, int32_t fine, int32_t& tipo);
 
-// Places the maximum-speed indicator boards of one position; code 21 when
-// their cell is taken.
-void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int32_t vbs,
-                           int32_t vcs, int32_t strisces, int32_t vad, int32_t vbd, int32_t vcd,
-                           int32_t strisced);
+// Places the maximum-speed indicator boards of one position, read where
+// `sorgente` stands; code 21 when their cell is taken.
+void memo_indicatori_v_max(Modello& modello, const Sorgente& sorgente, int32_t posizione, int32_t vas,
+                           int32_t vbs, int32_t vcs, int32_t strisces, int32_t vad, int32_t vbd,
+                           int32_t vcd, int32_t strisced);
 
 // The two halves of `memorizza_dati`. The line half returns false when the
 // reading ends there; it leaves in `prossimo_cartello` the entry the next
-// signboard would take, below which the stations must stay.
-bool memorizza_linea(Modello& modello, TestoDescrizione linea, int32_t& prossimo_cartello,
-                     TracciaLettura* traccia = nullptr);
-void memorizza_treno(Modello& modello, TestoDescrizione treno, int32_t prossimo_cartello,
-                     TracciaLettura* traccia = nullptr);
+// signboard would take, below which the stations must stay. Each keeps in
+// `sorgente` where its reading stands, which a failure is recorded at.
+bool memorizza_linea(Modello& modello, Sorgente& sorgente, TestoDescrizione linea,
+                     int32_t& prossimo_cartello, TracciaLettura* traccia = nullptr);
+void memorizza_treno(Modello& modello, Sorgente& sorgente, TestoDescrizione treno,
+                     int32_t prossimo_cartello, TracciaLettura* traccia = nullptr);
 
 }  // namespace scenario

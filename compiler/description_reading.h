@@ -34,6 +34,9 @@ enum class Esito {
 
 struct LetturaFile {
     Modello& modello;
+    // Where the reading stands, which the fields read keep up to date; it
+    // outlives the reader, for a reading failure is recorded after it.
+    Sorgente& sorgente;
     std::string nome;
     LettoreCampi campi;
     // The keyword field last read, which the keywords are looked for in; a
@@ -45,11 +48,11 @@ struct LetturaFile {
 
     // Records the code that ends the reading.
     Esito interrompi(int32_t codice) {
-        registra_errore(modello, codice);
+        registra_errore(modello, sorgente, codice);
         return Esito::interrotta;
     }
     Esito interrompi(int32_t codice, int32_t posizione) {
-        registra_errore(modello, codice, posizione);
+        registra_errore(modello, sorgente, codice, posizione);
         return Esito::interrotta;
     }
     // After an object was laid: an error recorded by now, by the placement
@@ -63,7 +66,7 @@ struct LetturaFile {
             const bool da_altro_file =
                 modello.segnalazioni.empty() || modello.segnalazioni.back().file != nome;
             if (da_altro_file) {
-                registra_errore(modello, modello.codice_errore, posizione);
+                registra_errore(modello, sorgente, modello.codice_errore, posizione);
             }
             modello.posizione_errore = posizione;
             return Esito::interrotta;
@@ -82,24 +85,24 @@ struct LetturaFile {
     }
 
     Esito fuori_linea(int32_t posizione) {
-        registra_errore(modello, codice::fuori_linea, posizione);
+        registra_errore(modello, sorgente, codice::fuori_linea, posizione);
         return Esito::fine_parte;
     }
 };
 
-// The fields of the description `nome`, which becomes the model's source:
-// every error recorded while it is read names it and the field last read. A
+// The fields of the description `nome`, which becomes `sorgente`: every
+// error recorded while it is read names it and the field last read. A
 // description that is not there cannot be read. The fields go into
 // `traccia` too when one is given.
-inline LettoreCampi apri_descrizione(Modello& modello, TestoDescrizione testo, const std::string& nome,
+inline LettoreCampi apri_descrizione(Sorgente& sorgente, TestoDescrizione testo, const std::string& nome,
                                      TracciaLettura* traccia) {
-    modello.sorgente = Sorgente{{}, nome};
+    sorgente = Sorgente{{}, nome};
     if (testo.stato != TestoDescrizione::Stato::presente) {
         throw ErroreLettura(CausaLettura::file_illeggibile,
                             nome + (testo.stato == TestoDescrizione::Stato::mancante ? " is missing"
                                                                                   : " cannot be read"));
     }
-    return LettoreCampi(testo.byte, traccia, &modello.sorgente);
+    return LettoreCampi(testo.byte, traccia, &sorgente);
 }
 
 }  // namespace scenario

@@ -306,7 +306,7 @@ Esito leggi_montagna(LetturaLinea& l) {
     if (cella_tratto(inizio) < 0 || cella_stazione(fine) > l.ultima()) {
         return l.fuori_linea(inizio);
     }
-    memo_montagna(l.modello, inizio, fine, tipo);
+    memo_montagna(l.modello, l.sorgente.punto.riga, inizio, fine, tipo);
     return Esito::avanti;
 }
 
@@ -316,7 +316,8 @@ Esito leggi_indicatori(LetturaLinea& l) {
     if (!entro_linea(posizione, l.ultima()) || !cella_esiste(l.modello, cella_punto(posizione))) {
         return l.fuori_linea(posizione);
     }
-    memo_indicatori_v_max(l.modello, posizione, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    memo_indicatori_v_max(l.modello, l.sorgente, posizione, v[1], v[2], v[3], v[4], v[5], v[6], v[7],
+                          v[8]);
     return l.dopo_il_posto(posizione);
 }
 
@@ -336,7 +337,7 @@ Esito leggi_cartello(LetturaLinea& l) {
         return l.interrompi(codice::cartello_occupato, posizione);
     }
     l.cella(j).tipo = tipo_cella::cartello;
-    annota_oggetto(m, j, m.sorgente.punto.riga);
+    annota_oggetto(m, j, l.sorgente.punto.riga);
     l.cella(j).dato1 = static_cast<int16_t>(l.prossimo_cartello);
     m.tabella[static_cast<std::size_t>(l.prossimo_cartello)].nome = l.riga;
     --l.prossimo_cartello;
@@ -476,7 +477,7 @@ void progressive_ordina(Modello& modello) {
     }
 }
 
-void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo) {
+void memo_montagna(Modello& modello, int32_t riga, int32_t inizio, int32_t fine, int32_t& tipo) {
     const bool con_marche = codifica::montagna(tipo).marche;
     tipo = codifica::tipo_senza_marche(tipo);
     if (modello.n_montagne >= massimo_montagne) {
@@ -497,17 +498,17 @@ void memo_montagna(Modello& modello, int32_t inizio, int32_t fine, int32_t& tipo
         cella.montagna = codifica::byte_basso(tipo);
         if (con_marche && conta % codifica::passo_marche_montagna == 0 && cella.tipo == tipo_cella::vuota) {
             cella.tipo = tipo_cella::marca_montagna;
-            annota_oggetto(modello, i, modello.sorgente.punto.riga);
+            annota_oggetto(modello, i, riga);
         }
     }
 }
 
-void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int32_t vbs,
-                           int32_t vcs, int32_t strisces, int32_t vad, int32_t vbd, int32_t vcd,
-                           int32_t strisced) {
+void memo_indicatori_v_max(Modello& modello, const Sorgente& sorgente, int32_t posizione, int32_t vas,
+                           int32_t vbs, int32_t vcs, int32_t strisces, int32_t vad, int32_t vbd,
+                           int32_t vcd, int32_t strisced) {
     Cella& cella = modello.celle.at(static_cast<std::size_t>(cella_punto(posizione)));
     if (!cella_libera(cella)) {
-        registra_errore(modello, codice::indicatori_occupati, posizione);
+        registra_errore(modello, sorgente, codice::indicatori_occupati, posizione);
         return;
     }
     // A pair that does not fit its 16 bits cannot be read, as a field too
@@ -520,24 +521,24 @@ void memo_indicatori_v_max(Modello& modello, int32_t posizione, int32_t vas, int
                             std::to_string(destra) + " do not fit in 16 bits");
     };
     cella.tipo = tipo_cella::indicatori_v_max;
-    annota_oggetto(modello, cella_punto(posizione), modello.sorgente.punto.riga);
+    annota_oggetto(modello, cella_punto(posizione), sorgente.punto.riga);
     cella.dato1 = coppia(vas, vad);
     cella.dato2 = coppia(vbs, vbd);
     cella.dato3 = coppia(vcs, vcd);
     cella.dato4 = codifica::strisce(strisces, strisced);
 }
 
-bool memorizza_linea(Modello& modello, TestoDescrizione linea, int32_t& prossimo_cartello,
-                     TracciaLettura* traccia) {
+bool memorizza_linea(Modello& modello, Sorgente& sorgente, TestoDescrizione linea,
+                     int32_t& prossimo_cartello, TracciaLettura* traccia) {
     modello.tabella[voce::sfondi].nome = modello.linea;
     modello.tabella[voce::ripetizione].nome = modello.treno;
     const std::string nome = nome_descrizione_linea({modello.linea, modello.treno});
-    modello.sorgente = Sorgente{{}, nome};
+    sorgente = Sorgente{{}, nome};
     if (linea.stato == TestoDescrizione::Stato::mancante) {
-        registra_errore(modello, codice::linea_mancante);
+        registra_errore(modello, sorgente, codice::linea_mancante);
         return false;
     }
-    LetturaLinea l{{modello, nome, apri_descrizione(modello, linea, nome, traccia)}};
+    LetturaLinea l{{modello, sorgente, nome, apri_descrizione(sorgente, linea, nome, traccia)}};
     try {
         const bool letta = leggi_linea(l);
         completa_piano(l);

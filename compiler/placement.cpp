@@ -43,8 +43,8 @@ CelleRallentamento celle_rallentamento(int32_t x, int32_t l, int32_t f_ta) {
     return celle;
 }
 
-void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, int32_t s2,
-                  int32_t s3, int32_t rapp, int32_t dx, int32_t d1, int32_t d2, int32_t d3,
+void memo_segnale(Modello& modello, const Sorgente& sorgente, int32_t posizione, int32_t sx, int32_t s1,
+                  int32_t s2, int32_t s3, int32_t rapp, int32_t dx, int32_t d1, int32_t d2, int32_t d3,
                   int32_t& tempo) {
     const int32_t i = cella_punto(posizione);
     Cella* const segnale = cella(modello, i);
@@ -52,11 +52,11 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
         return;
     }
     if (!cella_libera(*segnale)) {
-        registra_errore(modello, codice::segnale_occupato, posizione);
+        registra_errore(modello, sorgente, codice::segnale_occupato, posizione);
         return;
     }
     segnale->tipo = tipo_cella::segnale;
-    annota_oggetto(modello, i, modello.sorgente.punto.riga);
+    annota_oggetto(modello, i, sorgente.punto.riga);
     segnale->dato4 = codifica::dato4_segnale(rapp, sx, dx);
     segnale->dato1 = codifica::coppia_segnale(s1, d1);
     segnale->dato2 = codifica::coppia_segnale(s2, d2);
@@ -69,32 +69,32 @@ void memo_segnale(Modello& modello, int32_t posizione, int32_t sx, int32_t s1, i
         const int32_t marca = codifica::cella_marca_segnale(i, b);
         if (Cella* const segno = cella(modello, marca)) {
             segno->preavviso = codifica::preavviso_segnale(lati, b);
-            annota_preavviso(modello, marca, modello.sorgente.punto.riga);
+            annota_preavviso(modello, marca, sorgente.punto.riga);
         }
     }
 }
 
-void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32_t f_tt,
-                        int32_t f_ta, int32_t d_v) {
+void memo_rallentamento(Modello& modello, const Sorgente& sorgente, int32_t x, int32_t v, int32_t l,
+                        int32_t f_tt, int32_t f_ta, int32_t d_v) {
     const CelleRallentamento celle = celle_rallentamento(x, l, f_ta);
     // Every cell is tested before any is written.
     if (celle.con_avviso && occupata(modello, celle.avviso)) {
-        registra_errore(modello, codice::avviso_occupato, x);
+        registra_errore(modello, sorgente, codice::avviso_occupato, x);
         return;
     }
     if (occupata(modello, celle.inizio)) {
-        registra_errore(modello, codice::inizio_occupato, x);
+        registra_errore(modello, sorgente, codice::inizio_occupato, x);
         return;
     }
     if (occupata(modello, celle.fine)) {
-        registra_errore(modello, codice::fine_occupata, x);
+        registra_errore(modello, sorgente, codice::fine_occupata, x);
         return;
     }
 
     const auto segna = [&](int32_t indice, uint8_t tipo) {
         if (Cella* const c = cella(modello, indice)) {
             c->tipo = tipo;
-            annota_oggetto(modello, indice, modello.sorgente.punto.riga);
+            annota_oggetto(modello, indice, sorgente.punto.riga);
             if (d_v != 0) {
                 c->dato2 = codifica::basso16(d_v);
             }
@@ -124,14 +124,14 @@ void memo_rallentamento(Modello& modello, int32_t x, int32_t v, int32_t l, int32
     }
     for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
         if (occupata(modello, celle.preavviso - n)) {
-            registra_errore(modello, codice::preavviso_occupato, x);
+            registra_errore(modello, sorgente, codice::preavviso_occupato, x);
             return;
         }
     }
     for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
         if (Cella* const c = cella(modello, celle.preavviso - n)) {
             c->tipo = tipo_cella::preavviso_rallentamento;
-            annota_oggetto(modello, celle.preavviso - n, modello.sorgente.punto.riga);
+            annota_oggetto(modello, celle.preavviso - n, sorgente.punto.riga);
             c->dato1 = static_cast<int16_t>(n + 1);
             if (d_v != 0) {
                 c->dato2 = static_cast<int16_t>(n + 1);

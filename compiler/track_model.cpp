@@ -28,26 +28,26 @@ PuntoTesto campo_in_errore(const Sorgente& sorgente, int32_t codice, CausaLettur
     }
 }
 
-void registra(Modello& modello, int32_t codice, std::optional<int32_t> posizione, CausaLettura causa) {
+void registra(Modello& modello, const Sorgente& sorgente, int32_t codice, std::optional<int32_t> posizione,
+              CausaLettura causa) {
     modello.codice_errore = codice;
-    const Sorgente& sorgente = modello.sorgente;
     modello.segnalazioni.push_back(
         {codice, posizione, sorgente.file, sorgente.punto, campo_in_errore(sorgente, codice, causa), causa});
 }
 
 }  // namespace
 
-void registra_errore(Modello& modello, int32_t codice, int32_t posizione) {
+void registra_errore(Modello& modello, const Sorgente& sorgente, int32_t codice, int32_t posizione) {
     modello.posizione_errore = posizione;
-    registra(modello, codice, posizione, CausaLettura::nessuna);
+    registra(modello, sorgente, codice, posizione, CausaLettura::nessuna);
 }
 
-void registra_errore(Modello& modello, int32_t codice) {
-    registra(modello, codice, std::nullopt, CausaLettura::nessuna);
+void registra_errore(Modello& modello, const Sorgente& sorgente, int32_t codice) {
+    registra(modello, sorgente, codice, std::nullopt, CausaLettura::nessuna);
 }
 
-void registra_lettura_fallita(Modello& modello, CausaLettura causa) {
-    registra(modello, codice::lettura_fallita, std::nullopt, causa);
+void registra_lettura_fallita(Modello& modello, const Sorgente& sorgente, CausaLettura causa) {
+    registra(modello, sorgente, codice::lettura_fallita, std::nullopt, causa);
 }
 
 namespace {

@@ -306,8 +306,10 @@ struct Segnalazione {
     bool operator==(const Segnalazione&) const = default;
 };
 
-// The description file being read and where its reading stands; the field
-// reader keeps it up to date.
+// The description file being read and where its reading stands: the
+// readers' own state, which the field reader keeps up to date and every
+// error they record is placed by. An empty one (no file, line 0) places an
+// error outside the readers.
 struct Sorgente : PuntiLetti {
     std::string file;
 };
@@ -350,7 +352,6 @@ struct Modello {
     int32_t posizione_errore = 0;
     // Every error recorded in this run, in order: the last is `codice_errore`.
     std::vector<Segnalazione> segnalazioni;
-    Sorgente sorgente;
     Origini origini;
 
     // N, the last cell index; only meaningful once the cells exist.
@@ -360,12 +361,12 @@ struct Modello {
 // The error codes, each with its meaning, are in compiler/error_codes.h.
 
 // Records an error: `codice_errore` and `posizione_errore` as the run keeps
-// them, and one more entry in `segnalazioni` naming the current source. The
-// variant without a position leaves `posizione_errore` as it was.
-void registra_errore(Modello& modello, int32_t codice, int32_t posizione);
-void registra_errore(Modello& modello, int32_t codice);
+// them, and one more entry in `segnalazioni` placed where `sorgente` stands.
+// The variant without a position leaves `posizione_errore` as it was.
+void registra_errore(Modello& modello, const Sorgente& sorgente, int32_t codice, int32_t posizione);
+void registra_errore(Modello& modello, const Sorgente& sorgente, int32_t codice);
 // A reading failure: code 25, with its cause.
-void registra_lettura_fallita(Modello& modello, CausaLettura causa);
+void registra_lettura_fallita(Modello& modello, const Sorgente& sorgente, CausaLettura causa);
 
 // Notes that line `riga` put the object, or the approach mark, of a cell;
 // nothing for a cell that does not exist.

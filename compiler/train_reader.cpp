@@ -100,8 +100,8 @@ Esito leggi_segnale(LetturaTreno& l) {
     if (!entro_linea(posizione, l.ultima()) || !segnale_nelle_celle(l.modello, posizione)) {
         return l.fuori_linea(posizione);
     }
-    memo_segnale(l.modello, posizione, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
-                 v[10]);
+    memo_segnale(l.modello, l.sorgente, posizione, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                 v[9], v[10]);
     // An error recorded by now, by this line or earlier by the line reader,
     // ends the reading at this line.
     return l.dopo_il_posto(posizione);
@@ -112,7 +112,7 @@ Esito leggi_rallentamento(LetturaTreno& l) {
     if (!entro_linea(x, l.ultima()) || !rallentamento_nelle_celle(l.modello, x, lunghezza, f_ta)) {
         return l.fuori_linea(x);
     }
-    memo_rallentamento(l.modello, x, velocita, lunghezza, f_tt, f_ta, d_v);
+    memo_rallentamento(l.modello, l.sorgente, x, velocita, lunghezza, f_tt, f_ta, d_v);
     return l.dopo_il_posto(x);
 }
 
@@ -127,7 +127,7 @@ Esito leggi_abbattimento(LetturaTreno& l) {
     if (!cella_libera(cella)) {
         return l.interrompi(codice::abbattimento_occupato, posizione);
     }
-    annota_oggetto(l.modello, i, l.modello.sorgente.punto.riga);
+    annota_oggetto(l.modello, i, l.sorgente.punto.riga);
     if (codice_cab > 0) {
         cella.tipo = tipo_cella::cambio_codice;
         cella.dato1 = codifica::basso16(codice_cab);
@@ -215,7 +215,7 @@ Esito leggi_stazione(LetturaTreno& l) {
         for (int32_t j = 1; j <= codifica::marche_per_fermata; ++j) {
             if (const auto marca = cella_prima_della_fermata(stazione.fine, j)) {
                 l.cella(*marca).preavviso = codifica::preavviso_fermata(j);
-                annota_preavviso(m, *marca, m.sorgente.punto.riga);
+                annota_preavviso(m, *marca, l.sorgente.punto.riga);
             }
         }
     }
@@ -225,7 +225,7 @@ Esito leggi_stazione(LetturaTreno& l) {
         }
         // The stop cell is written whatever it held.
         Cella& cella = l.cella(*fermata);
-        annota_oggetto(m, *fermata, m.sorgente.punto.riga);
+        annota_oggetto(m, *fermata, l.sorgente.punto.riga);
         cella.tipo = tipo_cella::fermata;
         cella.dato1 = static_cast<int16_t>(k);
     }
@@ -281,17 +281,18 @@ void chiudi_treno(LetturaTreno& l) {
     // The chainage references come from the line description: the error
     // names that file, at no line of its own.
     if (!progressive_valide) {
-        l.modello.sorgente = Sorgente{{}, nome_descrizione_linea({l.modello.linea, l.modello.treno})};
-        registra_errore(l.modello, codice::progressiva_non_multipla);
+        const Sorgente linea{{}, nome_descrizione_linea({l.modello.linea, l.modello.treno})};
+        registra_errore(l.modello, linea, codice::progressiva_non_multipla);
     }
 }
 
 }  // namespace
 
-void memorizza_treno(Modello& modello, TestoDescrizione treno, int32_t prossimo_cartello,
-                     TracciaLettura* traccia) {
+void memorizza_treno(Modello& modello, Sorgente& sorgente, TestoDescrizione treno,
+                     int32_t prossimo_cartello, TracciaLettura* traccia) {
     const std::string nome = nome_descrizione_treno({modello.linea, modello.treno});
-    LetturaTreno l{{modello, nome, apri_descrizione(modello, treno, nome, traccia)}, prossimo_cartello};
+    LetturaTreno l{{modello, sorgente, nome, apri_descrizione(sorgente, treno, nome, traccia)},
+                   prossimo_cartello};
     do {
         l.riga = l.campi.chiave();
     } while (!contiene(l.riga, "[generale]") && !l.campi.fine());

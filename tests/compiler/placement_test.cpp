@@ -19,8 +19,8 @@ struct Segnale {
 
 // Places the signal and returns what became of its `tempo`.
 int32_t posa(Modello& modello, Segnale s) {
-    memo_segnale(modello, s.posizione, s.sx, s.s1, s.s2, s.s3, s.rapp, s.dx, s.d1, s.d2, s.d3,
-                 s.tempo);
+    memo_segnale(modello, Sorgente{}, s.posizione, s.sx, s.s1, s.s2, s.s3, s.rapp, s.dx, s.d1, s.d2,
+                 s.d3, s.tempo);
     return s.tempo;
 }
 
@@ -30,7 +30,7 @@ struct Rallentamento {
 };
 
 void posa(Modello& modello, Rallentamento r) {
-    memo_rallentamento(modello, r.x, r.v, r.l, r.f_tt, r.f_ta, r.d_v);
+    memo_rallentamento(modello, Sorgente{}, r.x, r.v, r.l, r.f_tt, r.f_ta, r.d_v);
 }
 
 Cella& at(std::vector<Cella>& celle, int32_t indice) {
