@@ -23,9 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "author/command_line/dispatch.h"
+#include "author/command_line/exit_status.h"
 #include "author/engine/diagnostics.h"
 #include "author/engine/formatting.h"
-#include "author/command_line/dispatch.h"
 #include "author/lsp/lsp_protocol.h"
 #include "author/lsp/lsp_server.h"
 #include "benchmarks/generated_line.h"

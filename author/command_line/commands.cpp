@@ -5,14 +5,14 @@
 
 #include "author/command_line/command_line.h"
 #include "author/command_line/compare.h"
+#include "author/command_line/compile_command.h"
 #include "author/command_line/decompile.h"
 #include "author/command_line/example.h"
 #include "author/command_line/fixes.h"
 #include "author/command_line/format_command.h"
 #include "author/command_line/inspection.h"
-#include "author/lsp/lsp.h"
-#include "author/command_line/compile_command.h"
 #include "author/command_line/view.h"
+#include "author/lsp/lsp.h"
 #include "author/version/tool_name.h"
 
 namespace scenario::autore {

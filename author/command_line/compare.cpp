@@ -8,13 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "author/engine/cell_kinds.h"
 #include "author/command_line/command_line.h"
-#include "author/engine/compilation.h"
-#include "author/compiled/compiled_input.h"
-#include "author/command_line/inspection.h"
-#include "author/compiled/profile.h"
 #include "author/command_line/exit_status.h"
+#include "author/command_line/inspection.h"
+#include "author/compiled/compiled_input.h"
+#include "author/compiled/profile.h"
+#include "author/engine/cell_kinds.h"
+#include "author/engine/compilation.h"
 #include "author/engine/readable_text.h"
 #include "compiler/compiled_layout.h"
 

@@ -10,9 +10,9 @@
 
 #include "author/command_line/command_line.h"
 #include "author/command_line/exit_status.h"
-#include "author/reports/diagnostic_output.h"
 #include "author/engine/diagnostics.h"
 #include "author/engine/spelling.h"
+#include "author/reports/diagnostic_output.h"
 #include "compiler/compiler.h"
 #include "platform/disk_folder.h"
 

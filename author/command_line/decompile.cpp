@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "author/command_line/command_line.h"
-#include "author/command_line/inspection.h"
 #include "author/command_line/exit_status.h"
+#include "author/command_line/inspection.h"
 #include "author/version/tool_name.h"
 #include "description/file_names.h"
 

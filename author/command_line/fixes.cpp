@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "author/command_line/command_line.h"
+#include "author/command_line/exit_status.h"
 #include "author/engine/formatting.h"
 #include "author/lsp/lsp_text.h"
-#include "author/command_line/exit_status.h"
 
 namespace scenario::autore {
 

@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "author/command_line/command_line.h"
-#include "author/engine/formatting.h"
 #include "author/command_line/exit_status.h"
+#include "author/engine/formatting.h"
 #include "author/version/tool_name.h"
 #include "platform/standard_streams.h"
 

@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "author/command_line/command_line.h"
-#include "author/compiled/dump.h"
-#include "author/drawing/plot.h"
-#include "author/compiled/profile.h"
 #include "author/command_line/exit_status.h"
+#include "author/compiled/dump.h"
+#include "author/compiled/profile.h"
+#include "author/drawing/plot.h"
 #include "author/version/tool_name.h"
 #include "compiler/compiled_files.h"
 

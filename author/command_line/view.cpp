@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "author/command_line/command_line.h"
-#include "author/command_line/inspection.h"
 #include "author/command_line/exit_status.h"
+#include "author/command_line/inspection.h"
 #include "author/viewer/view_page.h"
 #include "author/viewer/view_watch.h"
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <variant>
 
-#include "author/engine/cell_kinds.h"
 #include "author/drawing/svg.h"
+#include "author/engine/cell_kinds.h"
 #include "author/engine/readable_text.h"
 #include "compiler/placement.h"
 

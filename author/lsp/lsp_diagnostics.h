@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "author/engine/diagnostics.h"
 #include "author/engine/compilation.h"
+#include "author/engine/diagnostics.h"
 
 namespace scenario::autore::lsp {
 

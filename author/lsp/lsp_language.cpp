@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "author/compiled/compiled_input.h"
+#include "author/compiled/profile.h"
 #include "author/engine/keywords.h"
 #include "author/engine/readable_text.h"
 #include "author/lsp/lsp_text.h"
-#include "author/compiled/profile.h"
 #include "compiler/code_change_pass.h"
 #include "compiler/encodings.h"
 #include "description/description_lines.h"

@@ -6,14 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "author/compiled/compiled_input.h"
 #include "author/engine/readable_text.h"
 #include "author/files/author_files.h"
-#include "author/lsp/lsp_protocol.h"
-#include "author/version/tool_name.h"
-#include "author/compiled/compiled_input.h"
 #include "author/lsp/lsp_formatting.h"
 #include "author/lsp/lsp_language.h"
+#include "author/lsp/lsp_protocol.h"
 #include "author/lsp/lsp_text.h"
+#include "author/version/tool_name.h"
 #include "platform/standard_streams.h"
 
 namespace scenario::autore::lsp {

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "author/compiled/compiled_input.h"
 #include "author/engine/readable_text.h"
 #include "author/version/tool_name.h"
-#include "author/compiled/compiled_input.h"
 
 namespace scenario::autore {
 

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "author/engine/cell_kinds.h"
 #include "author/compiled/profile.h"
+#include "author/engine/cell_kinds.h"
 #include "author/engine/readable_text.h"
 #include "author/viewer/view_files.h"
 #include "compiler/compiled_layout.h"

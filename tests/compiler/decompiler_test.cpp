@@ -13,9 +13,9 @@
 #include "compiler/compiled_files.h"
 #include "description/line_table.h"
 #include "description/scenario_content.h"
-#include "tests/support/test_support.h"
 #include "tests/compiler/description_fixture.h"
 #include "tests/support/random_scenario.h"
+#include "tests/support/test_support.h"
 
 namespace scenario {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "documents/slow_order.h"
 #include "documents/train_sheet.h"
-#include "platform/folder.h"
 #include "platform/disk_folder.h"
+#include "platform/folder.h"
 #include "platform/memory_folder.h"
 #include "tests/support/test_support.h"
 

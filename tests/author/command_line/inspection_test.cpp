@@ -10,9 +10,9 @@
 #include <optional>
 #include <sstream>
 
+#include "author/command_line/dispatch.h"
 #include "author/command_line/exit_status.h"
 #include "author/drawing/plot.h"
-#include "author/command_line/dispatch.h"
 #include "benchmarks/generated_line.h"
 #include "compiler/compiled_files.h"
 #include "description/file_names.h"

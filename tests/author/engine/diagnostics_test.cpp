@@ -17,8 +17,8 @@
 #include <tuple>
 #include <vector>
 
-#include "author/reports/diagnostic_output.h"
 #include "author/command_line/fixes.h"
+#include "author/reports/diagnostic_output.h"
 #include "benchmarks/generated_line.h"
 #include "tests/author/author_fixture.h"
 #include "tests/support/test_support.h"
