@@ -20,7 +20,7 @@ bool occupata(const Modello& modello, int32_t indice) {
     return cella_esiste(modello, indice) && !cella_libera(modello.celle[static_cast<size_t>(indice)]);
 }
 
-Cella* cella(Modello& modello, int32_t indice) {
+Cella* cella_se_esiste(Modello& modello, int32_t indice) {
     return cella_esiste(modello, indice) ? &modello.celle[static_cast<size_t>(indice)] : nullptr;
 }
 
@@ -47,7 +47,7 @@ void memo_segnale(Modello& modello, const Sorgente& sorgente, int32_t posizione,
                   int32_t s2, int32_t s3, int32_t rapp, int32_t dx, int32_t d1, int32_t d2, int32_t d3,
                   int32_t& tempo) {
     const int32_t i = cella_punto(posizione);
-    Cella* const segnale = cella(modello, i);
+    Cella* const segnale = cella_se_esiste(modello, i);
     if (segnale == nullptr) {
         return;
     }
@@ -67,7 +67,7 @@ void memo_segnale(Modello& modello, const Sorgente& sorgente, int32_t posizione,
     const uint32_t lati = codifica::lati_segnale(sx, dx);
     for (int32_t b = 1; b <= codifica::marche_per_segnale; ++b) {
         const int32_t marca = codifica::cella_marca_segnale(i, b);
-        if (Cella* const segno = cella(modello, marca)) {
+        if (Cella* const segno = cella_se_esiste(modello, marca)) {
             segno->preavviso = codifica::preavviso_segnale(lati, b);
             annota_preavviso(modello, marca, sorgente.punto.riga);
         }
@@ -92,7 +92,7 @@ void memo_rallentamento(Modello& modello, const Sorgente& sorgente, int32_t x, i
     }
 
     const auto segna = [&](int32_t indice, uint8_t tipo) {
-        if (Cella* const c = cella(modello, indice)) {
+        if (Cella* const c = cella_se_esiste(modello, indice)) {
             c->tipo = tipo;
             annota_oggetto(modello, indice, sorgente.punto.riga);
             if (d_v != 0) {
@@ -101,7 +101,7 @@ void memo_rallentamento(Modello& modello, const Sorgente& sorgente, int32_t x, i
         }
     };
     const auto valori = [&](int32_t indice) {
-        if (Cella* const c = cella(modello, indice)) {
+        if (Cella* const c = cella_se_esiste(modello, indice)) {
             c->dato1 = codifica::basso16(v);
         }
     };
@@ -114,7 +114,7 @@ void memo_rallentamento(Modello& modello, const Sorgente& sorgente, int32_t x, i
     valori(celle.inizio);
     valori(celle.fine);
     for (const int32_t indice : {celle.inizio, celle.fine}) {
-        if (Cella* const c = cella(modello, indice)) {
+        if (Cella* const c = cella_se_esiste(modello, indice)) {
             c->dato3 = codifica::basso16(f_tt);
         }
     }
@@ -129,7 +129,7 @@ void memo_rallentamento(Modello& modello, const Sorgente& sorgente, int32_t x, i
         }
     }
     for (int32_t n = 0; n < preavvisi_rallentamento; ++n) {
-        if (Cella* const c = cella(modello, celle.preavviso - n)) {
+        if (Cella* const c = cella_se_esiste(modello, celle.preavviso - n)) {
             c->tipo = tipo_cella::preavviso_rallentamento;
             annota_oggetto(modello, celle.preavviso - n, sorgente.punto.riga);
             c->dato1 = static_cast<int16_t>(n + 1);

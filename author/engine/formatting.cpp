@@ -86,7 +86,7 @@ std::string minuscole(std::string_view testo) {
 
 // A keyword line to lay out: its keyword, its values and the columns they go
 // in, those of its keyword within its section.
-struct RigaChiave {
+struct RigaDaImpaginare {
     std::string_view chiave;
     std::vector<const CampoLetto*> valori;
     std::size_t colonne = 0;
@@ -135,7 +135,7 @@ Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
     }
 
     // The keyword lines, each with the columns of its keyword in its section.
-    std::map<std::size_t, RigaChiave> da_impaginare;
+    std::map<std::size_t, RigaDaImpaginare> da_impaginare;
     std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> larghezze;
     std::map<std::size_t, std::pair<std::string, std::string>> gruppo_di;
     std::string sezione;
@@ -179,7 +179,7 @@ Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
         if (!allineata) {
             continue;
         }
-        RigaChiave riga{senza_spazi_dopo(senza_spazi_prima(pezzi.front())), {campi.begin() + 1, campi.end()}};
+        RigaDaImpaginare riga{senza_spazi_dopo(senza_spazi_prima(pezzi.front())), {campi.begin() + 1, campi.end()}};
         auto gruppo = std::make_pair(sezione, minuscole(riga.chiave));
         std::vector<std::size_t>& colonne = larghezze[gruppo];
         colonne.resize(std::max(colonne.size(), riga.valori.size()));
@@ -199,7 +199,7 @@ Formattazione impagina(std::string_view testo, const TracciaLettura& traccia) {
         if (trovata == da_impaginare.end()) {
             uscita += righe[i].contenuto;
         } else {
-            const RigaChiave& riga = trovata->second;
+            const RigaDaImpaginare& riga = trovata->second;
             const std::vector<std::size_t>& colonne = larghezze.at(gruppo_di.at(i));
             uscita += riga.chiave;
             for (std::size_t k = 0; k < riga.valori.size(); ++k) {
