@@ -20,7 +20,7 @@ int32_t indice(double r) {
     return static_cast<int32_t>(nearest(r));
 }
 
-constexpr double cella = metri_per_cella;
+constexpr double metri_cella = metri_per_cella;
 
 // The packed fields keep the low bits of the value, which the whole value
 // of 32-bit inputs gives in 64 bits without overflowing.
@@ -28,19 +28,19 @@ constexpr double cella = metri_per_cella;
 }  // namespace
 
 int32_t cella_tratto(int32_t inizio) {
-    return indice(inizio / cella);
+    return indice(inizio / metri_cella);
 }
 
 int32_t cella_punto(int32_t posizione) {
-    return indice(posizione / cella + 1);
+    return indice(posizione / metri_cella + 1);
 }
 
 int32_t cella_stazione(int32_t fine) {
-    return indice(fine / cella - 1);
+    return indice(fine / metri_cella - 1);
 }
 
 std::optional<int32_t> cella_prima_della_fermata(int32_t fine, int32_t j) {
-    const double q = fine / cella - j - 1;
+    const double q = fine / metri_cella - j - 1;
     if (q > 1) {
         return indice(q);
     }
@@ -48,7 +48,7 @@ std::optional<int32_t> cella_prima_della_fermata(int32_t fine, int32_t j) {
 }
 
 int32_t ultima_cella_per(int32_t lunghezza) {
-    return indice((static_cast<double>(lunghezza) + metri_oltre_la_linea) / cella);
+    return indice((static_cast<double>(lunghezza) + metri_oltre_la_linea) / metri_cella);
 }
 
 int32_t cella_di(RegolaCella regola, int32_t metri) {

@@ -26,7 +26,7 @@ int esegui_lsp(std::span<const std::string> argomenti, std::ostream& uscita, std
     return lsp::servi_standard(uscita);
 }
 
-constexpr Comando elenco[] = {
+constexpr Comando elenco_comandi[] = {
     {"esempio", "[-o CARTELLA] [--linea NOME] [--treno NUMERO]",
      R"(      scrive le due descrizioni di questo scenario con gli stessi byte che
       scrive il programma, un punto di partenza da copiare e modificare: la
@@ -327,18 +327,18 @@ std::string intestazione(const Comando& comando) {
 }  // namespace
 
 std::span<const Comando> comandi() {
-    return elenco;
+    return elenco_comandi;
 }
 
 const Comando* comando_di_nome(std::string_view nome) {
-    const auto trovato = std::find_if(std::begin(elenco), std::end(elenco),
+    const auto trovato = std::find_if(std::begin(elenco_comandi), std::end(elenco_comandi),
                                       [nome](const Comando& c) { return c.nome == nome; });
-    return trovato == std::end(elenco) ? nullptr : trovato;
+    return trovato == std::end(elenco_comandi) ? nullptr : trovato;
 }
 
 std::string aiuto() {
     std::string testo = std::string(sintassi) + "\n" + std::string(descrizione_strumento) + "\ncomandi:\n";
-    for (const Comando& comando : elenco) {
+    for (const Comando& comando : elenco_comandi) {
         testo.append("\n").append(intestazione(comando)).append(comando.spiegazione);
     }
     return testo.append(opzioni_comuni).append(note);
@@ -358,8 +358,8 @@ std::string uso_breve(const Comando* comando) {
                       larghezza_aiuto);
     }
     std::string tutti = std::string(nome_strumento) + " COMANDO ..., COMANDO uno tra";
-    for (const Comando& c : elenco) {
-        tutti.append(&c == elenco ? " " : ", ").append(c.nome);
+    for (const Comando& c : elenco_comandi) {
+        tutti.append(&c == elenco_comandi ? " " : ", ").append(c.nome);
     }
     return a_capo("uso:", tutti.append("; ").append(nome_strumento).append(" --help spiega tutto"),
                   larghezza_aiuto);

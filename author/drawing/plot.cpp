@@ -15,19 +15,19 @@ namespace scenario::autore {
 namespace {
 
 // The page.
-constexpr double larghezza = 1200;
+constexpr double larghezza_disegno = 1200;
 constexpr double margine = 20;
 constexpr double altezza_titolo = 50;
 
 // The plan: the line is fitted into this box, room for names on both sides.
 constexpr double piano_sinistra = 240;
-constexpr double piano_larghezza = larghezza - 2 * piano_sinistra;
+constexpr double piano_larghezza = larghezza_disegno - 2 * piano_sinistra;
 constexpr double piano_altezza_massima = 900;
 constexpr double passo_piano = 20;  // metres between points of the drawn line
 
 // The chart.
 constexpr double grafico_sinistra = 105;  // room for the names of the rows under the chart
-constexpr double grafico_larghezza = larghezza - grafico_sinistra - 85;
+constexpr double grafico_larghezza = larghezza_disegno - grafico_sinistra - 85;
 constexpr double grafico_altezza = 240;
 
 // Where a cell's 50 m start.
@@ -397,7 +397,7 @@ public:
     double ultimo() const { return ultimo_; }
 
     Punto sulla_pagina(Punto p) const {
-        return {larghezza / 2 + (p.x - centro_x_) * scala_, alto_ + (max_y_ - p.y) * scala_};
+        return {larghezza_disegno / 2 + (p.x - centro_x_) * scala_, alto_ + (max_y_ - p.y) * scala_};
     }
 
     std::optional<Punto> al_metro(double metro) const {
@@ -574,7 +574,7 @@ void disegna_pianta(Svg& svg, const Compilati& compilati, const std::optional<Pi
     if (punto_fine) {
         ostacoli.push_back(*punto_fine);
     }
-    Etichette etichette(std::move(ostacoli), larghezza - margine);
+    Etichette etichette(std::move(ostacoli), larghezza_disegno - margine);
     for (const auto& posto : posti) {
         nella_vista(svg, vista, posto.second->posizione, [&] {
             simbolo::stazione(svg, posto.first);
@@ -586,7 +586,7 @@ void disegna_pianta(Svg& svg, const Compilati& compilati, const std::optional<Pi
         etichette.metti(svg, *punto_fine, "fine della linea");
     }
 
-    freccia_nord(svg, {larghezza - margine - 30, cima_pianta + 40});
+    freccia_nord(svg, {larghezza_disegno - margine - 30, cima_pianta + 40});
     barra_scala(svg, {margine + 10, cima_pianta + pianta.altezza() + 20}, pianta.scala());
 }
 
@@ -646,7 +646,7 @@ std::vector<VoceLegenda> legenda(const Vista& vista, double alto) {
     double y = alto + 10;
     for (VoceLegenda& voce : voci) {
         const double largo = 30 + 6.5 * static_cast<double>(voce.testo.size());
-        if (x + largo > larghezza - margine) {
+        if (x + largo > larghezza_disegno - margine) {
             x = margine + 70;
             y += 22;
         }
@@ -903,7 +903,7 @@ void disegno(const Compilati& compilati, const TracciatoNeiByte* piano, bool con
     const double alto_grafico = fondo_legenda(voci) + 10;
     const double fondo = fondo_grafico(elenco, alto_grafico);
 
-    Svg svg(uscita, titolo, larghezza, fondo + margine);
+    Svg svg(uscita, titolo, larghezza_disegno, fondo + margine);
     svg.elemento("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#ffffff"}});
     svg.apri_gruppo({{"font-family", "DejaVu Sans, Arial, sans-serif"}, {"fill", "#222222"}});
     scritta(svg, {margine, 30}, titolo, 18, "start", "bold");

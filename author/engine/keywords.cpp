@@ -72,7 +72,7 @@ constexpr std::array<CampoParola, 17> stazione{{{"posizione", "m", 32},
                                                {"secondi", "s", 32},
                                                {"nome", "", 0}}};
 
-constexpr std::array<ParolaChiave, 23> tabella{{
+constexpr std::array<ParolaChiave, 23> tabella_parole{{
     {"lunghezza percorso", "percorso", "lunghezza", false, Parte::generale, lunghezza,
      "lunghezza della linea: dimensiona le celle e il tracciato"},
     {"progressiva chilometrica tre", "tre", "progressiva", true, Parte::generale, progressiva,
@@ -123,7 +123,7 @@ bool ParolaChiave::trovata_senza_caso(std::string_view campo) const {
 }
 
 std::span<const ParolaChiave> parole_chiave() {
-    return tabella;
+    return tabella_parole;
 }
 
 }  // namespace scenario::autore
