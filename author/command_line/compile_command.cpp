@@ -1,19 +1,13 @@
 #include "author/command_line/compile_command.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <sstream>
-#include <stdexcept>
-#include <utility>
 
 #include "author/command_line/command_line.h"
 #include "author/command_line/exit_status.h"
 #include "author/engine/diagnostics.h"
-#include "author/engine/spelling.h"
 #include "author/reports/diagnostic_output.h"
-#include "compiler/compiler.h"
 #include "platform/disk_folder.h"
 
 namespace scenario::autore {
